@@ -10,8 +10,8 @@
 #include "resources/resources.h"
 #include "toolkit/application.h"
 #ifdef QUILLORA_HAVE_SOUND_OUTPUT
-#include "sound/deferred_sound_output.h"
-#include "sound/sdl_sound_output.h"
+#include "sound/output/deferred_sound_output.h"
+#include "sound/output/sdl_sound_output.h"
 #endif
 
 int main(int argc, char** argv) {

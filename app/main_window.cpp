@@ -16,7 +16,7 @@
 #include "keyentry/painting_sleeper.h"
 #include "keyentry/phone_status.h"
 #include "notation/key_sequence.h"
-#include "sound/midi_play_thread.h"
+#include "sound/player/midi_play_thread.h"
 #include "toolkit/application.h"
 #include "toolkit/desktop_services.h"
 #include "toolkit/toolkit_classes.h"

@@ -8,10 +8,10 @@
 #include "app/main_window.h"
 #include "base/text_ops.h"
 #include "files/file_replacement.h"
+#include "formats/rtttl_export.h"
+#include "formats/rtttl_import.h"
 #include "notation/melody_faults.h"
-#include "notation/rtttl_export.h"
-#include "notation/rtttl_import.h"
-#include "sound/melody_render.h"
+#include "sound/player/melody_render.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/message_box.h"
 

@@ -22,8 +22,8 @@
 #include <thread>
 #include <vector>
 
-#include "sound/midi_play_thread.h"
-#include "sound/sdl_sound_output.h"
+#include "sound/output/sdl_sound_output.h"
+#include "sound/player/midi_play_thread.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "sound/sdl_sound_output.h"
+#include "sound/output/sdl_sound_output.h"
 #include "tests/sound/wav_test_images.h"
 
 namespace {

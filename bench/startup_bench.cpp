@@ -25,8 +25,8 @@
 
 #include "app/main_window.h"
 #include "resources/resources.h"
-#include "sound/deferred_sound_output.h"
-#include "sound/sdl_sound_output.h"
+#include "sound/output/deferred_sound_output.h"
+#include "sound/output/sdl_sound_output.h"
 #include "toolkit/application.h"
 
 namespace {

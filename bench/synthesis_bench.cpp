@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "sound/synthesis.h"
+#include "sound/synth/synthesis.h"
 
 extern char** environ;
 

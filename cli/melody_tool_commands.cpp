@@ -10,10 +10,10 @@
 #include "files/file_replacement.h"
 #include "files/ini_file.h"
 #include "files/melody_file.h"
+#include "formats/rtttl_export.h"
+#include "formats/rtttl_import.h"
 #include "notation/melody_faults.h"
-#include "notation/rtttl_export.h"
-#include "notation/rtttl_import.h"
-#include "sound/melody_render.h"
+#include "sound/player/melody_render.h"
 
 namespace quillora {
 namespace {

@@ -8,10 +8,10 @@
 #include <ostream>
 
 #include "cli/cli.h"
-#include "sound/midi_play_thread.h"
+#include "sound/player/midi_play_thread.h"
 
 #ifdef QUILLORA_HAVE_SOUND_OUTPUT
-#include "sound/sdl_sound_output.h"
+#include "sound/output/sdl_sound_output.h"
 #endif
 
 namespace quillora {

@@ -7,10 +7,10 @@
 
 #include "cli/cli.h"
 #include "cli/tone_options.h"
-#include "sound/tone_gen.h"
+#include "sound/synth/tone_gen.h"
 
 #ifdef QUILLORA_HAVE_SOUND_OUTPUT
-#include "sound/sdl_sound_output.h"
+#include "sound/output/sdl_sound_output.h"
 #endif
 
 namespace quillora {

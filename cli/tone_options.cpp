@@ -12,7 +12,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "sound/note_frequency.h"
+#include "sound/synth/note_frequency.h"
 
 namespace quillora {
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "sound/envelope.h"
-#include "sound/synthesis.h"
-#include "sound/tone_types.h"
+#include "sound/synth/envelope.h"
+#include "sound/synth/synthesis.h"
+#include "sound/synth/tone_types.h"
 
 namespace quillora {
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "keyentry/key_entry_view.h"
-#include "sound/tone_gen.h"
+#include "sound/synth/tone_gen.h"
 #include "toolkit/check_box.h"
 #include "toolkit/gauge.h"
 #include "toolkit/image.h"

@@ -13,7 +13,7 @@
 
 #include "app/main_window.h"
 #include "resources/resources.h"
-#include "sound/midi_play_thread.h"
+#include "sound/player/midi_play_thread.h"
 #include "tests/support/wait_until.h"
 #include "toolkit/application.h"
 

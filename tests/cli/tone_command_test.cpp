@@ -18,7 +18,7 @@
 
 #include "cli/cli.h"
 #include "cli/tone_options.h"
-#include "sound/tone_gen.h"
+#include "sound/synth/tone_gen.h"
 
 namespace quillora {
 namespace {

@@ -7,7 +7,7 @@
 #include <span>
 #include <stdexcept>
 
-#include "sound/tone_gen.h"
+#include "sound/synth/tone_gen.h"
 
 namespace {
 

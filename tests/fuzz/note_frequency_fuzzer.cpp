@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "sound/note_frequency.h"
+#include "sound/synth/note_frequency.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {

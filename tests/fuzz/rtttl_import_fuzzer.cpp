@@ -7,8 +7,8 @@
 #include <memory>
 #include <string_view>
 
+#include "formats/rtttl_import.h"
 #include "notation/key_sequence.h"
-#include "notation/rtttl_import.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {

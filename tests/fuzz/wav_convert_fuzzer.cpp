@@ -11,8 +11,8 @@
 #include <span>
 #include <vector>
 
-#include "sound/pcm_convert.h"
-#include "sound/wav_image.h"
+#include "sound/output/pcm_convert.h"
+#include "sound/output/wav_image.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "keyentry/key_string.h"
 #include "recording_output.h"
 #include "resources/resources.h"
-#include "sound/wav_image.h"
+#include "sound/output/wav_image.h"
 #include "toolkit/application.h"
 
 namespace quillora {

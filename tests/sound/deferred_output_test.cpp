@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "sound/deferred_sound_output.h"
+#include "sound/output/deferred_sound_output.h"
 #include "tests/sound/recording_output.h"
 #include "tests/sound/wav_test_images.h"
 

@@ -1,4 +1,4 @@
-#include "sound/envelope.h"
+#include "sound/synth/envelope.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "sound/pcm_convert.h"
-#include "sound/wav_image.h"
+#include "sound/output/pcm_convert.h"
+#include "sound/output/wav_image.h"
 #include "tests/sound/wav_test_images.h"
 
 namespace quillora {

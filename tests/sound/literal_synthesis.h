@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sound/synthesis.h"
+#include "sound/synth/synthesis.h"
 
 namespace quillora::literal {
 

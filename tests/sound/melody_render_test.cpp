@@ -2,7 +2,7 @@
 // player starts must sound in the file at its frequency from its start to
 // the next change, silence where the player stops, and the file must last
 // the sum of the player's waits.
-#include "sound/melody_render.h"
+#include "sound/player/melody_render.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "base/sleeper.h"
-#include "sound/midi_play_thread.h"
-#include "sound/sound_output.h"
-#include "sound/wav_image.h"
+#include "sound/output/sound_output.h"
+#include "sound/output/wav_image.h"
+#include "sound/player/midi_play_thread.h"
 
 namespace quillora {
 namespace {

@@ -1,7 +1,7 @@
 // The melody player on its own thread, with a fake clock: the exact steps it
 // takes, stop requests, several players and key beeps on one output, and
 // the end of the program while players run.
-#include "sound/midi_play_thread.h"
+#include "sound/player/midi_play_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "sound/wav_image.h"
+#include "sound/output/wav_image.h"
 #include "tests/support/wait_until.h"
 
 namespace quillora {

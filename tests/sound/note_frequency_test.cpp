@@ -1,4 +1,4 @@
-#include "sound/note_frequency.h"
+#include "sound/synth/note_frequency.h"
 
 #include <gtest/gtest.h>
 

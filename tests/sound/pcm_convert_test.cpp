@@ -1,4 +1,4 @@
-#include "sound/pcm_convert.h"
+#include "sound/output/pcm_convert.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <ostream>
 #include <vector>
 
-#include "sound/wav_image.h"
+#include "sound/output/wav_image.h"
 #include "tests/sound/wav_test_images.h"
 
 namespace quillora {

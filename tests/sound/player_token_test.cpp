@@ -1,4 +1,4 @@
-#include "sound/player_token.h"
+#include "sound/player/player_token.h"
 
 #include <gtest/gtest.h>
 

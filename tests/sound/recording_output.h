@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "sound/sound_output.h"
+#include "sound/output/sound_output.h"
 
 namespace quillora::testing_support {
 

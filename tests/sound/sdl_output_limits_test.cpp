@@ -10,8 +10,8 @@
 #include <future>
 #include <thread>
 
-#include "sound/pcm_convert.h"
-#include "sound/sdl_sound_output.h"
+#include "sound/output/pcm_convert.h"
+#include "sound/output/sdl_sound_output.h"
 #include "tests/sound/wav_test_images.h"
 #include "tests/support/failing_allocator.h"
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "sound/sound_output.h"
+#include "sound/output/sound_output.h"
 #include "tests/sound/wav_test_images.h"
 #include "tests/support/blocking_call.h"
 

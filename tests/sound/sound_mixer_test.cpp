@@ -1,4 +1,4 @@
-#include "sound/sound_mixer.h"
+#include "sound/output/sound_mixer.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "literal_synthesis.h"
-#include "sound/synthesis.h"
+#include "sound/synth/synthesis.h"
 
 namespace quillora {
 namespace {

@@ -1,4 +1,4 @@
-#include "sound/synthesis.h"
+#include "sound/synth/synthesis.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "literal_synthesis.h"
-#include "sound/noise_generator.h"
-#include "sound/wav_image.h"
+#include "sound/output/wav_image.h"
+#include "sound/synth/noise_generator.h"
 
 namespace quillora {
 namespace {

@@ -1,4 +1,4 @@
-#include "sound/tone_gen.h"
+#include "sound/synth/tone_gen.h"
 
 #include <gtest/gtest.h>
 
