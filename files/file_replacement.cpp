@@ -91,32 +91,58 @@ bool MayReplaceFile(const fs::path& path) {
 }
 
 bool ReplaceFileAtomically(const fs::path& path, std::string_view content) {
-  if (!MayReplaceFile(path)) return false;
-  const fs::path target = ResolvedTarget(path);
-  struct stat old {};
-  const bool existed = ::stat(target.c_str(), &old) == 0;
+  FileReplacement replacement(path);
+  return replacement.Write(content) && replacement.Commit();
+}
 
-  fs::path temporary;
-  const int fd = CreateTemporaryBeside(target, temporary);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, content);
-  if (ok && existed) {
-    ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+FileReplacement::FileReplacement(const fs::path& path) {
+  if (!MayReplaceFile(path)) return;
+  target_ = ResolvedTarget(path);
+  fd_ = CreateTemporaryBeside(target_, temporary_);
+  if (fd_ < 0) temporary_.clear();
+}
+
+FileReplacement::~FileReplacement() { Abandon(); }
+
+bool FileReplacement::Write(std::string_view bytes) {
+  if (!ok()) return false;
+  if (WriteAll(fd_, bytes)) return true;
+  Abandon();
+  return false;
+}
+
+bool FileReplacement::Commit() {
+  if (!ok()) return false;
+  struct stat old {};
+  bool ok = true;
+  if (::stat(target_.c_str(), &old) == 0) {
+    ok = ::fchmod(fd_, old.st_mode & 07777) == 0;
     // Keep the owner too where allowed (a superuser saving a user's file);
     // an ordinary user cannot and need not.
     if (ok && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
-      [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+      [[maybe_unused]] const int ignored =
+          ::fchown(fd_, old.st_uid, old.st_gid);
     }
   }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+  ok = ok && ::fsync(fd_) == 0;
+  ok = (::close(fd_) == 0) && ok;
+  fd_ = -1;
+  ok = ok && ::rename(temporary_.c_str(), target_.c_str()) == 0;
   if (!ok) {
-    ::unlink(temporary.c_str());
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
     return false;
   }
-  SyncFolder(target.parent_path());
+  temporary_.clear();
+  SyncFolder(target_.parent_path());
   return true;
+}
+
+void FileReplacement::Abandon() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
 }
 
 }  // namespace quillora

@@ -43,4 +43,43 @@ bool MayReplaceFile(const std::filesystem::path& path);
 bool ReplaceFileAtomically(const std::filesystem::path& path,
                            std::string_view content);
 
+// The same replacement for content that is written piece by piece (a long
+// render, an encoder that writes a file by its name): the pieces go into
+// the temporary file, and Commit() puts it in place in one step. Destroying
+// an uncommitted replacement (cancel, failure) removes the temporary file
+// and leaves the old file as it was. Not for use by two threads at once.
+class FileReplacement {
+ public:
+  // Creates the temporary file beside the file that `path` names; ok() says
+  // whether that worked (not when the old file may not be replaced).
+  explicit FileReplacement(const std::filesystem::path& path);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // False once anything has failed; every later call then fails too.
+  bool ok() const { return fd_ >= 0; }
+
+  // Appends `bytes` to the temporary file. False on a write error (full
+  // disk, file-size limit), after which the replacement is abandoned.
+  bool Write(std::string_view bytes);
+
+  // The temporary file's path, for a library that writes the file by its
+  // name instead of through Write(). Empty when !ok().
+  const std::filesystem::path& TemporaryPath() const { return temporary_; }
+
+  // Flushes the temporary file, gives it the old file's permissions and
+  // renames it over the old file. False, with the old file untouched and
+  // the temporary file removed, on any failure.
+  bool Commit();
+
+  // Removes the temporary file; the old file stays as it was.
+  void Abandon();
+
+ private:
+  std::filesystem::path target_;
+  std::filesystem::path temporary_;
+  int fd_ = -1;
+};
+
 }  // namespace quillora
