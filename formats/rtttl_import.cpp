@@ -95,7 +95,7 @@ std::string ReadDefaults(std::string_view section, Defaults& defaults,
         defaults.octave = *value;
         break;
       case 'B':
-        if (*value < 1) return kNotRtttl + "tempo b=0 is not a tempo";
+        // b=0 is held to the lowest tempo, with the same warning as b=1.
         defaults.beats = *value;
         break;
       default:
@@ -139,6 +139,17 @@ std::optional<RtttlNote> ReadNote(std::string_view token,
     note.length = defaults.length;
   }
   i = end;
+  // Collections also dot the length ("8.c6") and sharpen before the letter
+  // ("8#d4"), and write '_' for the sharp ("8f_5").
+  if (i < token.size() && token[i] == '.') {
+    note.dotted = true;
+    ++i;
+  }
+  bool sharp = false;
+  if (i < token.size() && (token[i] == '#' || token[i] == '_')) {
+    sharp = true;
+    ++i;
+  }
 
   if (i == token.size()) return std::nullopt;
   const char letter = static_cast<char>(token[i] | 0x20);  // lower case
@@ -152,11 +163,15 @@ std::optional<RtttlNote> ReadNote(std::string_view token,
   ++i;
 
   std::int32_t octave = defaults.octave;
-  if (!note.pause && i < token.size() && token[i] == '#') {
-    ++note.semitone;
+  if (!sharp && i < token.size() && (token[i] == '#' || token[i] == '_')) {
+    sharp = true;
     ++i;
   }
-  if (i < token.size() && token[i] == '.') {
+  if (sharp) {
+    if (note.pause) return std::nullopt;
+    ++note.semitone;
+  }
+  if (i < token.size() && token[i] == '.' && !note.dotted) {
     note.dotted = true;
     ++i;
   }

@@ -6,11 +6,14 @@
 // defaults (d, o, b in any order, each optional; RTTTL's own defaults are 4,
 // 6 and 63) and the notes. Each note is read as [length]letter[#][.][octave]
 // or [length]letter[#][octave][.], upper or lower case, blanks anywhere; p is
-// a pause. The notes are then fitted to the composer: its octave 1 is RTTTL's
-// octave 5, the melody moves by whole octaves until it lies in octaves 1 to
-// 3, and notes still outside are folded into the nearest octave. Every
-// change that alters what sounds is listed as a warning. The result never
-// holds a note that the key list shows as "ERROR".
+// a pause. The spellings that collections use read too: '_' for the sharp
+// (8f_5), the sharp before the letter (8#d4) and the dot after the length
+// (8.c6). A tempo below 4, b=0 included, is held to 4 with a warning. The notes
+// are then fitted to the composer: its octave 1 is RTTTL's octave 5, the melody
+// moves by whole octaves until it lies in octaves 1 to 3, and notes still
+// outside are folded into the nearest octave. Every change that alters what
+// sounds is listed as a warning. The result never holds a note that the key
+// list shows as "ERROR".
 #pragma once
 
 #include <cstdint>

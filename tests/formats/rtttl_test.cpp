@@ -53,7 +53,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "8c1 8d1", 63},
         ImportCase{"whole_octave_shift_down", "x:o=7:c,c8", "4c2 4c3", 63},
         ImportCase{"whole_octave_shift_up", "x:o=4:c,b", "4c1 4b1", 63},
-        ImportCase{"pauses_only", "x::p,8p", "4- 8-", 63}),
+        ImportCase{"pauses_only", "x::p,8p", "4- 8-", 63},
+        // Spellings that collections of ringtones use.
+        ImportCase{"underscore_sharp", "T:d=4,o=5,b=100:8f_5,c_", "8f#1 4c#1",
+                   100},
+        ImportCase{"sharp_before_letter", "T:d=4,o=5,b=100:8#d4,#c",
+                   "8d#1 4c#2", 100},
+        ImportCase{"dot_after_length", "T:d=4,o=5,b=100:8.c6,.d",
+                   "8c2 16c2 4d1 8d1", 100},
+        ImportCase{"all_three_together", "T:d=4,o=5,b=100:8f_5,8#d4,8.c6",
+                   "8f#2 8d#1 8c3 16c3", 100}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RtttlImportTest, WarnsOfEveryChangeToWhatSounds) {
@@ -81,6 +90,12 @@ TEST(RtttlImportTest, WarnsOfEveryChangeToWhatSounds) {
   EXPECT_EQ(high.warnings[0],
             "the melody was moved down 1 octave to fit the phone's octaves");
   EXPECT_NE(high.warnings[1].find("b=900"), std::string::npos);
+
+  const RtttlImport stopped = ImportRtttl("x:b=0:c");
+  ASSERT_TRUE(stopped.ok()) << stopped.error;
+  EXPECT_EQ(stopped.tempo, 4);
+  ASSERT_EQ(stopped.warnings.size(), 1u);
+  EXPECT_NE(stopped.warnings[0].find("b=0"), std::string::npos);
 
   const RtttlImport rtx = ImportRtttl("x:d=4,l=15,s=N:c");
   ASSERT_TRUE(rtx.ok()) << rtx.error;
@@ -136,6 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "not RTTTL: note 1 '3c' is not a note or a pause"},
         RefusedCase{"two_dots", "x::c.5.",
                     "not RTTTL: note 1 'c.5.' is not a note or a pause"},
+        RefusedCase{"sharp_pause", "x::#p",
+                    "not RTTTL: note 1 '#p' is not a note or a pause"},
+        RefusedCase{"two_sharps", "x::#c#",
+                    "not RTTTL: note 1 '#c#' is not a note or a pause"},
         RefusedCase{"no_notes", "x:d=4:",
                     "not RTTTL: there are no notes after the second colon"}),
     [](const auto& info) { return std::string(info.param.name); });
