@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/text_ops.h"
+#include "formats/octave_fit.h"
 #include "notation/note_table.h"
 
 namespace quillora {
@@ -207,35 +208,6 @@ struct ComposerNote {
   std::size_t source = 0;  // index of the RTTTL note it comes from
 };
 
-// The whole-octave shift that puts the most notes into octaves 1 to 3,
-// the smallest such shift when several do.
-std::int32_t BestShift(const std::vector<ComposerNote>& notes) {
-  std::int32_t lowest = 1000, highest = -1000;
-  for (const ComposerNote& note : notes) {
-    if (note.pause) continue;
-    lowest = std::min(lowest, note.octave);
-    highest = std::max(highest, note.octave);
-  }
-  if (lowest > highest) return 0;  // pauses only
-  std::int32_t best = 0;
-  std::size_t bestInside = 0;
-  for (std::int32_t distance = 0; distance <= highest - lowest + 6;
-       ++distance) {
-    for (const std::int32_t shift : {-distance, distance}) {
-      std::size_t inside = 0;
-      for (const ComposerNote& note : notes) {
-        if (!note.pause && note.octave + shift >= 1 && note.octave + shift <= 3)
-          ++inside;
-      }
-      if (inside > bestInside) {
-        bestInside = inside;
-        best = shift;
-      }
-    }
-  }
-  return best;
-}
-
 std::string ComposerToken(const ComposerNote& note) {
   static constexpr std::string_view kNames[12] = {
       "c", "c#", "d", "d#", "e", "f", "f#", "g", "g#", "a", "a#", "b"};
@@ -353,26 +325,29 @@ RtttlImport ImportRtttl(std::string_view text) {
   }
 
   // Fit the melody into the composer's three octaves.
-  const std::int32_t shift = BestShift(notes);
-  if (shift != 0) {
-    result.warnings.push_back(
-        "the melody was moved " + std::string(shift > 0 ? "up " : "down ") +
-        Plural(std::abs(shift), "octave") + " to fit the phone's octaves");
-  }
+  std::vector<std::int32_t> octaves;
+  std::vector<ComposerNote*> sounding;
   for (ComposerNote& note : notes) {
     if (note.pause) {
       note.octave = 1;
       continue;
     }
-    note.octave += shift;
-    if (note.octave >= 1 && note.octave <= 3) continue;
-    const std::int32_t folded = note.octave < 1 ? 1 : 3;
-    result.warnings.push_back("note " + std::to_string(note.source) + " lies " +
-                              Plural(std::abs(note.octave - folded), "octave") +
-                              (note.octave < 1 ? " below" : " above") +
-                              " the phone's range and was moved into octave " +
-                              std::to_string(folded));
-    note.octave = folded;
+    octaves.push_back(note.octave);
+    sounding.push_back(&note);
+  }
+  const OctaveFit fit = FitOctaves(octaves);
+  if (fit.shift != 0) result.warnings.push_back(OctaveShiftWarning(fit.shift));
+  for (const OctaveFit::Fold& fold : fit.folds) {
+    const std::int32_t folded = octaves[fold.position];
+    result.warnings.push_back(
+        "note " + std::to_string(sounding[fold.position]->source) + " lies " +
+        Plural(std::abs(fold.octaveOutside - folded), "octave") +
+        (fold.octaveOutside < 1 ? " below" : " above") +
+        " the phone's range and was moved into octave " +
+        std::to_string(folded));
+  }
+  for (std::size_t i = 0; i < sounding.size(); ++i) {
+    sounding[i]->octave = octaves[i];
   }
 
   result.title = std::string(Trim(title));
