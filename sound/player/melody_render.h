@@ -1,20 +1,21 @@
 // A whole melody as a WAV file: exactly what the melody player sounds,
 // rendered offline without waiting in real time.
 //
-// Data flow: a real MyMidiPlayThread plays the melody into a recording
-// sound output, waiting on a virtual clock, so that the player's own token
-// reading, voice and tone generator decide every sound. The recording keeps
-// each Play (its WAV image and mode) and each Stop at the virtual time it
-// happened. The samples are then laid out on that time line: a looping tone
-// repeats its image until the next Play or Stop cuts it, as the process's
-// sound output does, and silence fills the rest. The file lasts exactly the
-// sum of the player's waits.
+// Data flow: a MelodySound (melody_sound.h) records the player's sounds on
+// a virtual clock and hands the samples on block by block; WriteWav puts a
+// header in front, sized from the sound's length, which is known before the
+// first block, and writes each block as it comes. The file lasts exactly
+// the sum of the player's waits, and at no time is the whole sound in
+// memory.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
+
+#include "sound/player/frame_stream.h"
 
 namespace quillora {
 
@@ -30,9 +31,21 @@ struct MelodyRender {
   bool ok() const { return error.empty(); }
 };
 
+// Called after each block written with the number of frames written so
+// far; returning false stops the writing.
+using AfterBlock = std::function<bool(std::uint64_t framesWritten)>;
+
+// Writes `sound`, from where it stands to its end, to `out` as a RIFF PCM
+// WAV file of 16-bit samples at the sound's rate and channels. Returns
+// empty when the whole file was written; else why not: a sound too long for
+// one WAV file (4 GB; nothing is written), a failing stream, or a stop
+// asked for by `afterBlock` (a partial file is written).
+std::string WriteWav(FrameStream& sound, std::ostream& out,
+                     const AfterBlock& afterBlock = {});
+
 // Renders `melodyText` (the composer's notation) at `tempo` (taken as the
-// player takes it) and writes a RIFF PCM WAV file to `out`, in the format
-// of the player's voice. Refuses a melody too long for one WAV file (4 GB).
+// player takes it) and writes it to `out` as WriteWav does, in the format
+// of the player's voice.
 MelodyRender RenderMelodyWav(std::string_view melodyText, std::int32_t tempo,
                              std::ostream& out);
 
