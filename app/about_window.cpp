@@ -33,16 +33,6 @@ TForm2::TForm2(TComponent* owner, const ComponentRegistry& registry,
   SpeedButton4->OnClick = notify(&TForm2::SpeedButton4Click);
 }
 
-template <typename T>
-T* TForm2::Bind(std::string_view name) {
-  T* control = dynamic_cast<T*>(FindComponent(name));
-  if (!control) {
-    throw std::runtime_error("The about window's layout has no control " +
-                             std::string(name) + " of the expected class");
-  }
-  return control;
-}
-
 void TForm2::FormShow(TComponent&) {
   SetClientSize(Image1->Width(), Image1->Height());
 }

@@ -41,10 +41,6 @@ class TForm2 : public TForm {
   void SpeedButton2Click(TComponent& Sender);
   void SpeedButton3Click(TComponent& Sender);
   void SpeedButton4Click(TComponent& Sender);
-
- private:
-  template <typename T>
-  T* Bind(std::string_view name);
 };
 
 }  // namespace quillora

@@ -53,16 +53,6 @@ TForm1::TForm1(TComponent* owner, const ComponentRegistry& registry,
   melodyTools_ = std::make_unique<MelodyTools>(*this);
 }
 
-template <typename T>
-T* TForm1::Bind(std::string_view name) {
-  T* control = dynamic_cast<T*>(FindComponent(name));
-  if (!control) {
-    throw std::runtime_error("The window layout has no control " +
-                             std::string(name) + " of the expected class");
-  }
-  return control;
-}
-
 void TForm1::BindControls() {
   Image1 = Bind<TImage>("Image1");
   SpeedButton1 = Bind<TSpeedButton>("SpeedButton1");
@@ -199,12 +189,7 @@ void TForm1::SpeedButton1Click(TComponent&) {
   auto player = std::make_unique<MyMidiPlayThread>(true);
   PlayerThread = player->SharedControl();
   player->SetMelody(Memo1->Text());
-  const std::optional<std::int32_t> tempo = ToInt32(Edit3->Text());
-  if (!tempo) {
-    throw std::invalid_argument("'" + Edit3->Text() +
-                                "' is not a valid integer value");
-  }
-  player->SetTempo(*tempo);
+  player->SetTempo(StrToInt(Edit3->Text()));
   player->SetFreeOnTerminate(true);
   player->SetPriority(ThreadPriority::kTimeCritical);
   player->Start();

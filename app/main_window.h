@@ -135,8 +135,6 @@ class TForm1 : public TForm {
   void SetTimeOfDaySource(TimeOfDaySource& source) { timeOfDay_ = &source; }
 
  private:
-  template <typename T>
-  T* Bind(std::string_view name);
   void BindControls();
   void ConnectEvents();
 

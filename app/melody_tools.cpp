@@ -30,16 +30,6 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// The tempo field as Play reads it: a field that holds no whole number is
-// refused with the toolkit's conversion message.
-std::int32_t TempoOfField(const std::string& text) {
-  const std::optional<std::int32_t> tempo = ToInt32(text);
-  if (!tempo) {
-    throw std::invalid_argument("'" + text + "' is not a valid integer value");
-  }
-  return *tempo;
-}
-
 }  // namespace
 
 MelodyTools::MelodyTools(TForm1& form) : form_(form) {
@@ -75,9 +65,8 @@ void MelodyTools::ImportRtttlFromDialog() {
 void MelodyTools::PasteRtttl() { ImportRtttlText(ClipboardText()); }
 
 void MelodyTools::CopyAsRtttl() {
-  const RtttlExport exported =
-      ExportRtttl(form_.Edit1->Text(), form_.Memo1->Text(),
-                  TempoOfField(form_.Edit3->Text()));
+  const RtttlExport exported = ExportRtttl(
+      form_.Edit1->Text(), form_.Memo1->Text(), StrToInt(form_.Edit3->Text()));
   if (!exported.ok()) throw std::runtime_error(exported.error);
   SetClipboardText(exported.text);
 }
@@ -85,7 +74,7 @@ void MelodyTools::CopyAsRtttl() {
 void MelodyTools::ExportWavFromDialog() {
   // A tempo field without a number is refused before the dialog, as Play
   // refuses it.
-  TempoOfField(form_.Edit3->Text());
+  StrToInt(form_.Edit3->Text());
   TSaveDialog dialog(nullptr);
   dialog.SetTitle("Export as WAV");
   dialog.SetFilter("WAV files|*.wav|All files|*.*");
@@ -95,7 +84,7 @@ void MelodyTools::ExportWavFromDialog() {
 }
 
 void MelodyTools::ExportWav(const std::string& path) {
-  const std::int32_t tempo = TempoOfField(form_.Edit3->Text());
+  const std::int32_t tempo = StrToInt(form_.Edit3->Text());
   std::ostringstream wav;
   const MelodyRender render = RenderMelodyWav(form_.Memo1->Text(), tempo, wav);
   if (!render.ok()) {

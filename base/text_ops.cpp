@@ -1,6 +1,7 @@
 #include "base/text_ops.h"
 
 #include <limits>
+#include <stdexcept>
 
 namespace quillora {
 
@@ -71,6 +72,15 @@ std::string ToUpperAscii(std::string_view text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return result;
+}
+
+std::int32_t StrToInt(std::string_view text) {
+  const std::optional<std::int32_t> value = ToInt32(text);
+  if (!value) {
+    throw std::invalid_argument("'" + std::string(text) +
+                                "' is not a valid integer value");
+  }
+  return *value;
 }
 
 }  // namespace quillora

@@ -38,6 +38,11 @@ std::string_view Substring(std::string_view text, std::size_t start,
 // range fail. Returns std::nullopt on failure.
 std::optional<std::int32_t> ToInt32(std::string_view text);
 
+// ToInt32 for a field that must hold a whole number: throws
+// std::invalid_argument("'<text>' is not a valid integer value") otherwise,
+// the message the window shows for such a field.
+std::int32_t StrToInt(std::string_view text);
+
 // Upper-cases the ASCII letters a-z; every other byte stays as it is.
 std::string ToUpperAscii(std::string_view text);
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "base/tempo.h"
 #include "base/text_ops.h"
 #include "formats/octave_fit.h"
 #include "notation/note_table.h"
@@ -14,10 +15,6 @@ namespace {
 constexpr std::int32_t kDefaultLength = 4;
 constexpr std::int32_t kDefaultOctave = 6;
 constexpr std::int32_t kDefaultBeats = 63;
-// The composer's tempo range: the player plays any other tempo at 120, and
-// tempos below 4 leave no whole quarter notes in its length reckoning.
-constexpr std::int32_t kLowestTempo = 4;
-constexpr std::int32_t kHighestTempo = 899;
 // RTTTL's octave that the composer calls octave 1.
 constexpr std::int32_t kComposerOctaveOffset = 4;
 
@@ -351,7 +348,7 @@ RtttlImport ImportRtttl(std::string_view text) {
   }
 
   result.title = std::string(Trim(title));
-  result.tempo = std::clamp(defaults.beats, kLowestTempo, kHighestTempo);
+  result.tempo = std::clamp(defaults.beats, kMinTempo, kMaxTempo);
   if (result.tempo != defaults.beats) {
     result.warnings.push_back("tempo b=" + std::to_string(defaults.beats) +
                               " is beyond the composer's tempos and became " +

@@ -11,14 +11,7 @@
 
 namespace quillora {
 
-int SecondsPerKeyValue(std::string_view text) {
-  const std::optional<std::int32_t> value = ToInt32(text);
-  if (!value) {
-    throw std::invalid_argument("'" + std::string(text) +
-                                "' is not a valid integer value");
-  }
-  return *value;
-}
+int SecondsPerKeyValue(std::string_view text) { return StrToInt(text); }
 
 KeyEntry::KeyEntry(KeyEntryView& view, std::string& keyString, Sleeper& sleeper)
     : view_(view), keyString_(keyString), sleeper_(&sleeper) {}

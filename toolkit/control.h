@@ -49,8 +49,6 @@ class TControl : public TComponent {
 
   bool Visible() const { return visible_; }
   void SetVisible(bool visible);
-  void Show() { SetVisible(true); }
-  void Hide() { SetVisible(false); }
 
   const TFont& Font() const { return font_; }
   void SetFont(const TFont& font);

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QWidget>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,19 @@ class TForm : public TControl {
 
  protected:
   void ApplyAppearance() override;
+
+  // The control `name` of the loaded layout, of class T. Throws
+  // std::runtime_error naming the control when the layout has none.
+  template <typename T>
+  T* Bind(std::string_view name) {
+    T* control = dynamic_cast<T*>(FindComponent(name));
+    if (!control) {
+      throw std::runtime_error("The layout of " + std::string(ClassName()) +
+                               " has no control " + std::string(name) +
+                               " of the expected class");
+    }
+    return control;
+  }
 
  private:
   class FormWidget;

@@ -42,7 +42,6 @@ class TImage : public TControl {
   // source is a picture it can read (and throws std::invalid_argument
   // otherwise) but decodes its pixels only when they are first needed, so
   // that pictures that are never shown cost nothing at start-up.
-  const std::string& PictureSource() const { return pictureSource_; }
   void LoadPicture(const std::string& source);
   const QImage& Picture() const;
 

@@ -138,11 +138,6 @@ class Resampler {
     }
   }
 
-  // The image whose samples are read; it must hold the same format.
-  void SetFormat(const WavFormat& format) { format_ = format; }
-
-  std::size_t OutFrames() const { return outFrames_; }
-
   // Writes output frames first, first + 1, ... into `out`; allocates
   // nothing.
   void Render(std::size_t first, std::span<std::int16_t> out) {

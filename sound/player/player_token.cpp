@@ -42,12 +42,6 @@ std::int32_t NoteFrequency(std::int32_t semitone, std::int32_t octave) {
 
 }  // namespace
 
-std::int32_t PlayerTempo(std::int32_t requested) {
-  return requested >= kMinPlayerTempo && requested <= kMaxPlayerTempo
-             ? requested
-             : kDefaultTempo;
-}
-
 PlayerToken ReadPlayerToken(std::string_view token, std::int32_t tempo) {
   const PlayerToken faulty{};
 

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/tempo.h"
+
 namespace quillora {
 
 enum class PlayerTokenKind {
@@ -31,13 +33,6 @@ struct PlayerToken {
 
   friend bool operator==(const PlayerToken&, const PlayerToken&) = default;
 };
-
-// Tempos the player takes, in quarter notes per minute. Any other tempo
-// plays at kDefaultTempo (1 to 3 too: their quarter of a tempo is 0).
-inline constexpr std::int32_t kMinPlayerTempo = 4;
-inline constexpr std::int32_t kMaxPlayerTempo = 899;
-inline constexpr std::int32_t kDefaultTempo = 120;
-std::int32_t PlayerTempo(std::int32_t requested);
 
 // Reads `token` (trimmed, two or more characters) at `tempo` (taken through
 // PlayerTempo):

@@ -20,6 +20,7 @@
 
 #include "app/main_window.h"
 #include "resources/resources.h"
+#include "tests/support/main_window_fixture.h"
 #include "toolkit/desktop_services.h"
 #include "toolkit/toolkit_classes.h"
 
@@ -177,17 +178,8 @@ TEST_F(AboutWindowTest, AnyMouseButtonOnThePictureDragsTheWindow) {
   EXPECT_TRUE(standIn_.desktop->opened.empty());
 }
 
-class AboutFromMainWindowTest : public testing::Test {
+class AboutFromMainWindowTest : public MainWindowFixture {
  protected:
-  static void SetUpTestSuite() { InitQuilloraResources(); }
-
-  AboutFromMainWindowTest() {
-    RegisterProgramClasses(registry_);
-    form_ = std::make_unique<TForm1>(nullptr, registry_);
-    form_->ShowForm();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(form_->Widget()));
-  }
-
   // Clicks the About face of the main window and runs `whileOpen` on the
   // about window during its modal showing; closes it afterwards with OK,
   // unless `whileOpen` closed it. Returns once the showing has ended.
@@ -216,8 +208,6 @@ class AboutFromMainWindowTest : public testing::Test {
   }
 
   DesktopStandIn standIn_;
-  ComponentRegistry registry_;
-  std::unique_ptr<TForm1> form_;
 };
 
 TEST_F(AboutFromMainWindowTest, EachOpeningIsAFreshCentredWindowAtPictureSize) {

@@ -15,22 +15,14 @@
 
 #include "app/startup.h"
 #include "resources/resources.h"
+#include "tests/support/main_window_fixture.h"
 #include "toolkit/application.h"
 
 namespace quillora {
 namespace {
 
-class MainWindowTest : public testing::Test {
+class MainWindowTest : public MainWindowFixture {
  protected:
-  static void SetUpTestSuite() { InitQuilloraResources(); }
-
-  MainWindowTest() {
-    RegisterProgramClasses(registry_);
-    form_ = std::make_unique<TForm1>(nullptr, registry_);
-    form_->ShowForm();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(form_->Widget()));
-  }
-
   // Replaces a field's whole text as a user would: select all, then paste
   // (the fields check every change, so typing "-3" key by key would be
   // checked at "-" already).
@@ -44,9 +36,6 @@ class MainWindowTest : public testing::Test {
       QTest::keyClick(field.Widget(), Qt::Key_V, Qt::ControlModifier);
     }
   }
-
-  ComponentRegistry registry_;
-  std::unique_ptr<TForm1> form_;
 };
 
 TEST_F(MainWindowTest, StartsAsTheBareSkinWithItsDefaults) {

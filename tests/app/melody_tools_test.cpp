@@ -20,6 +20,7 @@
 #include "app/main_window.h"
 #include "files/melody_file.h"
 #include "resources/resources.h"
+#include "tests/support/main_window_fixture.h"
 #include "toolkit/application.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/message_box.h"
@@ -29,17 +30,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MelodyToolsTest : public testing::Test {
+class MelodyToolsTest : public MainWindowFixture {
  protected:
-  static void SetUpTestSuite() { InitQuilloraResources(); }
-
   MelodyToolsTest() {
     std::string pattern = testing::TempDir() + "melody_tools_XXXXXX";
     folder_ = mkdtemp(pattern.data());
-    RegisterProgramClasses(registry_);
-    form_ = std::make_unique<TForm1>(nullptr, registry_);
-    form_->ShowForm();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(form_->Widget()));
     TApplication::Instance().SetErrorBox(
         [this](const std::string&, const std::string& text) {
           errorBoxes_.push_back(text);
@@ -69,8 +64,6 @@ class MelodyToolsTest : public testing::Test {
     TFileDialog::SetResponder([answer](const TFileDialog&) { return answer; });
   }
 
-  ComponentRegistry registry_;
-  std::unique_ptr<TForm1> form_;
   fs::path folder_;
   std::vector<std::string> errorBoxes_;
   std::vector<std::string> messageBoxes_;

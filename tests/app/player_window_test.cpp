@@ -14,6 +14,7 @@
 #include "app/main_window.h"
 #include "resources/resources.h"
 #include "sound/player/midi_play_thread.h"
+#include "tests/support/main_window_fixture.h"
 #include "tests/support/wait_until.h"
 #include "toolkit/application.h"
 
@@ -79,10 +80,10 @@ std::vector<std::uint8_t> VoiceImage(std::int32_t frequency,
 
 using testing_support::WaitUntil;
 
-class PlayerWindowTest : public testing::Test {
+class PlayerWindowTest : public MainWindowFixture {
  protected:
   static void SetUpTestSuite() {
-    InitQuilloraResources();
+    MainWindowFixture::SetUpTestSuite();
     // Before the first generator exists.
     if (!output) {
       auto keeping = std::make_unique<KeepingOutput>();
@@ -91,21 +92,11 @@ class PlayerWindowTest : public testing::Test {
     }
   }
 
-  PlayerWindowTest() {
-    RegisterProgramClasses(registry_);
-    form_ = std::make_unique<TForm1>(nullptr, registry_);
-    form_->ShowForm();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(form_->Widget()));
-    output->Clear();
-  }
+  PlayerWindowTest() { output->Clear(); }
 
   ~PlayerWindowTest() override {
     form_.reset();
     EXPECT_EQ(TThread::RunningSelfFreeingThreads(), 0);
-  }
-
-  void Click(TSpeedButton* button) {
-    QTest::mouseClick(button->Widget(), Qt::LeftButton);
   }
 
   void PressPlay(std::string_view melody, std::string_view tempo) {
@@ -116,9 +107,6 @@ class PlayerWindowTest : public testing::Test {
   }
 
   bool PlayerFinished() { return form_->PlayerThread->Finished(); }
-
-  ComponentRegistry registry_;
-  std::unique_ptr<TForm1> form_;
 };
 
 TEST_F(PlayerWindowTest, PlaySoundsTheNotesInOrder) {

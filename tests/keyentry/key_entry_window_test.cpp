@@ -16,6 +16,7 @@
 #include "recording_output.h"
 #include "resources/resources.h"
 #include "sound/output/wav_image.h"
+#include "tests/support/main_window_fixture.h"
 #include "toolkit/application.h"
 
 namespace quillora {
@@ -111,10 +112,10 @@ class FixedClock : public TimeOfDaySource {
 
 enum class State { kIdle, kRunning, kPaused, kEnding };
 
-class KeyEntryWindowTest : public testing::Test {
+class KeyEntryWindowTest : public MainWindowFixture {
  protected:
   static void SetUpTestSuite() {
-    InitQuilloraResources();
+    MainWindowFixture::SetUpTestSuite();
     // Before the first window: its tone generator takes the output it finds.
     if (!output_) {
       auto output = std::make_unique<RecordingOutput>();
@@ -125,10 +126,6 @@ class KeyEntryWindowTest : public testing::Test {
 
   KeyEntryWindowTest() {
     KeyString.clear();
-    RegisterProgramClasses(registry_);
-    form_ = std::make_unique<TForm1>(nullptr, registry_);
-    form_->ShowForm();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(form_->Widget()));
     // The clock's ticks come from the test alone.
     form_->Timer1->SetEnabled(false);
     sleeper_.keypad = form_->Image2;
@@ -149,9 +146,6 @@ class KeyEntryWindowTest : public testing::Test {
         });
   }
 
-  void Click(TSpeedButton* button) {
-    QTest::mouseClick(button->Widget(), Qt::LeftButton);
-  }
   void Start() { Click(form_->SpeedButton7); }
   void Pause() { Click(form_->SpeedButton9); }
   void Stop() { Click(form_->SpeedButton8); }
@@ -200,8 +194,6 @@ class KeyEntryWindowTest : public testing::Test {
   }
 
   static RecordingOutput* output_;
-  ComponentRegistry registry_;
-  std::unique_ptr<TForm1> form_;
   RecordingSleeper sleeper_;
   FixedClock clock_;
   std::vector<std::string> errors_;

@@ -52,8 +52,8 @@ class StepLog final : public PlayerObserver, public Sleeper {
   int sleeps_ = 0;
 };
 
-// A sound output that keeps the length of each image played, in order, and
-// counts the stops. Thread-safe; plays nothing and waits for nothing.
+// A sound output that keeps the length of each image played, in order.
+// Thread-safe; plays nothing and waits for nothing.
 class LengthsOutput final : public SoundOutput {
  public:
   void Play(std::span<const std::uint8_t> image, PlayMode) override {
@@ -61,10 +61,7 @@ class LengthsOutput final : public SoundOutput {
     std::lock_guard lock(mutex_);
     lengths_.push_back(format ? static_cast<int>(format->DurationMs()) : -1);
   }
-  void Stop() override {
-    std::lock_guard lock(mutex_);
-    ++stops_;
-  }
+  void Stop() override {}
   bool HasSeparateChannelVolumes() const override { return true; }
   std::uint32_t Volume() const override { return 0xFFFFFFFF; }
   void SetVolume(std::uint32_t) override {}
@@ -77,7 +74,6 @@ class LengthsOutput final : public SoundOutput {
  private:
   mutable std::mutex mutex_;
   std::vector<int> lengths_;
-  int stops_ = 0;
 };
 
 using testing_support::WaitUntil;
