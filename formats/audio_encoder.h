@@ -15,8 +15,9 @@
 // Each format is written at a rate its players take (AudioFileSampleRate):
 // the lossless ones keep the render's own rate, the lossy ones take 48000
 // frames per second, which the render makes itself. The title goes into
-// the file's tags wherever the format has them (not in WAV, whose bytes
-// stay those of the WAV export).
+// the file's tags wherever the format has them: Vorbis comments, MP4 tags,
+// and for MP3 an ID3v2.4 tag of our own in UTF-8 (LAME would take it for
+// Latin-1); not into WAV, whose bytes stay those of the WAV export.
 #pragma once
 
 #include <cstdint>
