@@ -1,10 +1,14 @@
-// The program: the application, its title, the sound output, the main window
-// with the melody file named on the command line, and the message loop.
+// The program: a display to open the window on, the application, its title,
+// the sound output, the main window with the melody file named on the
+// command line, and the message loop.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "app/display_check.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "resources/resources.h"
@@ -16,9 +20,19 @@
 
 int main(int argc, char** argv) {
   using namespace quillora;
+  // Without a display the toolkit would abort with a core dump: one line
+  // instead, before it starts, and the same line for a failure it meets.
+  const WindowSystemRequest request = ReadWindowSystemRequest(argc, argv);
+  const auto noWindow = [&request](const std::string& reason) {
+    std::fprintf(stderr, "%s\n", NoWindowMessage(reason, request).c_str());
+    return kStartupFailed;
+  };
+  if (const std::optional<std::string> missing = MissingDisplay(request)) {
+    return noWindow(*missing);
+  }
   std::unique_ptr<TApplication> application;
   try {
-    application = std::make_unique<TApplication>(argc, argv);
+    application = std::make_unique<TApplication>(argc, argv, noWindow);
     application->SetTitle(std::string(kApplicationTitle));
     // The toolkit has taken its own options; what is left names a melody
     // file for the desktop's "open with", or nothing.

@@ -4,6 +4,9 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <stdexcept>
 
 #include "toolkit/form.h"
@@ -13,6 +16,77 @@ namespace quillora {
 namespace {
 
 TApplication* instance = nullptr;
+
+// Qt's messages while the application object is built are held back: when
+// no platform can start, Qt gives up with a fatal message and aborts, and
+// the user is told why in one line instead; otherwise they are passed on
+// once it is built, as if never held.
+class StartMessageHold {
+ public:
+  explicit StartMessageHold(TApplication::StartFailure onFailure)
+      : onFailure_(std::move(onFailure)) {
+    current_ = this;
+    previous_ = qInstallMessageHandler(&StartMessageHold::Receive);
+  }
+  ~StartMessageHold() {
+    qInstallMessageHandler(previous_);
+    current_ = nullptr;
+    for (const Held& message : held_) {
+      const QMessageLogContext context(message.file.c_str(), message.line,
+                                       message.function.c_str(),
+                                       message.category.c_str());
+      qt_message_output(message.type, context, message.text);
+    }
+  }
+  StartMessageHold(const StartMessageHold&) = delete;
+  StartMessageHold& operator=(const StartMessageHold&) = delete;
+
+ private:
+  struct Held {
+    QtMsgType type;
+    std::string file, function, category;
+    int line;
+    QString text;
+  };
+
+  static void Receive(QtMsgType type, const QMessageLogContext& context,
+                      const QString& text) {
+    StartMessageHold& hold = *current_;
+    std::lock_guard lock(hold.mutex_);
+    if (type == QtFatalMsg) hold.GiveUp(text);
+    hold.held_.push_back({type, context.file ? context.file : "",
+                          context.function ? context.function : "",
+                          context.category ? context.category : "",
+                          context.line, text});
+  }
+
+  // The reason is Qt's first complaint (the display that did not answer,
+  // the plugin not found), which says more than its closing fatal message.
+  [[noreturn]] void GiveUp(const QString& fatalText) {
+    QString reason = fatalText;
+    for (const Held& message : held_) {
+      if (message.type == QtWarningMsg || message.type == QtCriticalMsg) {
+        reason = message.text;
+        break;
+      }
+    }
+    const std::string line = FromQString(reason.section('\n', 0, 0).trimmed());
+    int status = 1;
+    if (onFailure_) {
+      status = onFailure_(line);
+    } else {
+      std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    std::fflush(stderr);
+    std::_Exit(status);
+  }
+
+  static inline StartMessageHold* current_ = nullptr;
+  TApplication::StartFailure onFailure_;
+  QtMessageHandler previous_ = nullptr;
+  std::mutex mutex_;
+  std::vector<Held> held_;
+};
 
 }  // namespace
 
@@ -40,9 +114,13 @@ class TApplication::GuardedApplication : public QApplication {
   }
 };
 
-TApplication::TApplication(int& argc, char** argv) {
+TApplication::TApplication(int& argc, char** argv,
+                           StartFailure onStartFailure) {
   if (instance) throw std::logic_error("a second TApplication");
-  qt_ = std::make_unique<GuardedApplication>(argc, argv);
+  {
+    const StartMessageHold hold(std::move(onStartFailure));
+    qt_ = std::make_unique<GuardedApplication>(argc, argv);
+  }
   instance = this;
   InstallFontSubstitutes();
   QApplication::setFont(QFont("MS Sans Serif"));

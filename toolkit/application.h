@@ -39,7 +39,17 @@ class TApplication {
   using ErrorBox =
       std::function<void(const std::string& caption, const std::string& text)>;
 
-  TApplication(int& argc, char** argv);
+  // Told why the window system could not start, in one line (the toolkit's
+  // own first complaint); returns the exit status the process ends with.
+  using StartFailure = std::function<int(const std::string& reason)>;
+
+  // Starts the window system for the program. When it cannot start (no
+  // display answers, no platform plugin loads) the toolkit would abort;
+  // instead `onStartFailure` is told and the process ends at once with the
+  // status it returns (without one, the reason goes to standard error and
+  // the status is 1). The toolkit's messages while it starts are held back
+  // for that line, and passed on as usual once it has started.
+  TApplication(int& argc, char** argv, StartFailure onStartFailure = {});
   ~TApplication();
 
   // The one application object, once constructed.
