@@ -8,6 +8,7 @@
 #include "app/about_window.h"
 #include "app/desktop_targets.h"
 #include "app/field_rules.h"
+#include "app/melody_folders.h"
 #include "base/text_ops.h"
 #include "files/melody_file.h"
 #include "keyentry/display_texts.h"
@@ -22,6 +23,16 @@
 #include "toolkit/toolkit_classes.h"
 
 namespace quillora {
+namespace {
+
+// Both file dialogs offer the shipped melodies and the user's own by name.
+void OfferMelodyFolders(TFileDialog& dialog,
+                        const std::filesystem::path& programFolder) {
+  dialog.SetPlaces({{"Melodies", MelodiesFolder(programFolder).string()},
+                    {"My melodies", CurrentUserMelodiesFolder().string()}});
+}
+
+}  // namespace
 
 void RegisterProgramClasses(ComponentRegistry& registry) {
   RegisterToolkitClasses(registry);
@@ -205,6 +216,7 @@ void TForm1::SpeedButton2Click(TComponent&) {
 // setting them runs Memo1Change and Edit3Change.
 void TForm1::SpeedButton5Click(TComponent&) {
   OpenDialog1->SetInitialDir(MelodiesFolder(ProgramFolder()).string());
+  OfferMelodyFolders(*OpenDialog1, ProgramFolder());
   if (!OpenDialog1->Execute()) return;
   OpenMelodyFile(OpenDialog1->FileName());
 }
@@ -218,10 +230,13 @@ void TForm1::OpenMelodyFile(const std::filesystem::path& path) {
 
 // Save: the title, the melody flattened to one line and the tempo go into
 // the chosen file; a failure reaches the error box and leaves the file as it
-// was.
+// was. The dialog starts in the shipped melodies folder when the user may
+// write there, else in the user's own, created for it.
 void TForm1::SpeedButton6Click(TComponent&) {
   const std::string notes = FlattenMelodyText(Memo1->Text());
-  SaveDialog1->SetInitialDir(MelodiesFolder(ProgramFolder()).string());
+  SaveDialog1->SetInitialDir(
+      PrepareSaveFolder(MelodiesFolder(ProgramFolder())).string());
+  OfferMelodyFolders(*SaveDialog1, ProgramFolder());
   if (!SaveDialog1->Execute()) return;
   SaveMelodyFile(SaveDialog1->FileName(),
                  MelodyFile{Edit1->Text(), notes, Edit3->Text()});

@@ -1,6 +1,9 @@
 #include "toolkit/file_dialog.h"
 
+#include <QAbstractItemView>
+#include <QDir>
 #include <QFileDialog>
+#include <QUrl>
 
 #include "toolkit/qt_text.h"
 
@@ -11,6 +14,57 @@ TFileDialog::Responder& CurrentResponder() {
   // Dialogs run on the window thread only.
   static TFileDialog::Responder responder;
   return responder;
+}
+
+// The role under which the sidebar's model keeps each entry's folder, as
+// Qt's own dialog sets it (QUrlModel::UrlRole).
+constexpr int kSidebarUrlRole = Qt::UserRole + 1;
+
+QString CleanFolder(const QUrl& url) {
+  return QDir::cleanPath(url.toLocalFile());
+}
+
+// The sidebar shows each folder by its own name, and renames it so again
+// whenever the folder's details change; the places keep theirs.
+void NamePlaces(QFileDialog& dialog,
+                const std::vector<TFileDialog::Place>& places) {
+  auto* sidebar = dialog.findChild<QAbstractItemView*>("sidebar");
+  if (sidebar == nullptr || sidebar->model() == nullptr) return;
+  QAbstractItemModel* model = sidebar->model();
+  auto rename = [model, places] {
+    for (int row = 0; row < model->rowCount(); ++row) {
+      const QModelIndex entry = model->index(row, 0);
+      const QString folder = CleanFolder(entry.data(kSidebarUrlRole).toUrl());
+      for (const TFileDialog::Place& place : places) {
+        const QString name = ToQString(place.name);
+        if (folder == QDir::cleanPath(ToQString(place.folder)) &&
+            entry.data(Qt::DisplayRole).toString() != name) {
+          model->setData(entry, name, Qt::DisplayRole);
+        }
+      }
+    }
+  };
+  QObject::connect(model, &QAbstractItemModel::dataChanged, &dialog, rename);
+  QObject::connect(model, &QAbstractItemModel::rowsInserted, &dialog, rename);
+  rename();
+  // Wide enough for the names in full.
+  sidebar->setMinimumWidth(sidebar->sizeHintForColumn(0) +
+                           2 * sidebar->frameWidth() + 8);
+}
+
+// The sidebar lists the computer and the home folder, as the dialog does of
+// itself, then the places. The dialog remembers its sidebar from one run to
+// the next; set afresh each time, it shows no folder of an earlier run (an
+// installation moved, another XDG_DATA_HOME).
+void AddPlaces(QFileDialog& dialog,
+               const std::vector<TFileDialog::Place>& places) {
+  if (places.empty()) return;
+  QList<QUrl> urls = {QUrl("file:"), QUrl::fromLocalFile(QDir::homePath())};
+  for (const TFileDialog::Place& place : places) {
+    urls.append(QUrl::fromLocalFile(ToQString(place.folder)));
+  }
+  dialog.setSidebarUrls(urls);
+  NamePlaces(dialog, places);
 }
 
 }  // namespace
@@ -74,6 +128,7 @@ bool TFileDialog::Execute() {
     if (suffix.rfind("*.", 0) == 0) suffix = suffix.substr(2);
     if (!suffix.empty() && suffix[0] == '.') suffix = suffix.substr(1);
     dialog.setDefaultSuffix(ToQString(suffix));
+    AddPlaces(dialog, places_);
     if (dialog.exec() == QDialog::Accepted &&
         !dialog.selectedFiles().isEmpty()) {
       chosen = FromQString(dialog.selectedFiles().front());

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "components/component.h"
 
@@ -12,6 +13,13 @@ namespace quillora {
 class TFileDialog : public TComponent {
  public:
   enum class Kind { kOpen, kSave };
+
+  // A folder the dialog's sidebar offers under a name of its own.
+  struct Place {
+    std::string name;
+    std::string folder;
+    friend bool operator==(const Place&, const Place&) = default;
+  };
 
   // Answers a dialog instead of showing it: the chosen full file name, or
   // std::nullopt for Cancel. Tests install one; null shows real dialogs.
@@ -34,6 +42,10 @@ class TFileDialog : public TComponent {
   void SetTitle(std::string title) { title_ = std::move(title); }
   void SetFilter(std::string filter) { filter_ = std::move(filter); }
   void SetDefaultExt(std::string ext) { defaultExt_ = std::move(ext); }
+  // The sidebar's named folders, listed after the computer and the home
+  // folder. A folder that does not exist is shown greyed.
+  const std::vector<Place>& Places() const { return places_; }
+  void SetPlaces(std::vector<Place> places) { places_ = std::move(places); }
 
   void PublishProperties(PropertyList& properties) override;
 
@@ -43,6 +55,7 @@ class TFileDialog : public TComponent {
  private:
   Kind kind_;
   std::string fileName_, title_, filter_, defaultExt_, initialDir_;
+  std::vector<Place> places_;
   bool hideReadOnly_ = false, enableSizing_ = true, overwritePrompt_ = false,
        fileMustExist_ = false;
 };

@@ -1,10 +1,14 @@
-// Open and Save in the main window: the dialogs as shown, the fields they
-// fill or read, and the error box of a failed save.
+// Open and Save in the main window: the dialogs as shown (their start
+// folders and the melody folders they offer), the fields they fill or read,
+// and the error box of a failed save.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +21,7 @@
 
 #include "app/main_window.h"
 #include "resources/resources.h"
+#include "tests/support/main_window_fixture.h"
 #include "toolkit/application.h"
 
 namespace quillora {
@@ -28,19 +33,19 @@ namespace fs = std::filesystem;
 struct ShownDialog {
   TFileDialog::Kind kind;
   std::string title, filter, defaultExt, initialDir;
+  std::vector<TFileDialog::Place> places;
 };
 
-class MelodyFileDialogsTest : public testing::Test {
+class MelodyFileDialogsTest : public MainWindowFixture {
  protected:
-  static void SetUpTestSuite() { InitQuilloraResources(); }
-
   MelodyFileDialogsTest() {
     std::string pattern = testing::TempDir() + "melody_dialogs_XXXXXX";
     folder_ = mkdtemp(pattern.data());
-    RegisterProgramClasses(registry_);
-    form_ = std::make_unique<TForm1>(nullptr, registry_);
-    form_->ShowForm();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(form_->Widget()));
+    // The user's own data folder, in place of the home's.
+    std::string dataPattern = testing::TempDir() + "melody_data_XXXXXX";
+    dataHome_ = mkdtemp(dataPattern.data());
+    if (const char* old = getenv("XDG_DATA_HOME")) oldDataHome_ = old;
+    setenv("XDG_DATA_HOME", dataHome_.c_str(), 1);
     TApplication::Instance().SetErrorBox(
         [this](const std::string& caption, const std::string& text) {
           errorBoxes_.push_back(caption + " | " + text);
@@ -52,15 +57,22 @@ class MelodyFileDialogsTest : public testing::Test {
         [](const std::string& caption, const std::string& text) {
           ADD_FAILURE() << "unexpected error box '" << caption << "': " << text;
         });
+    if (oldDataHome_) {
+      setenv("XDG_DATA_HOME", oldDataHome_->c_str(), 1);
+    } else {
+      unsetenv("XDG_DATA_HOME");
+    }
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
+    fs::remove_all(dataHome_, ignored);
   }
 
   // The next dialog answers `answer` (nothing: Cancel) and is recorded.
   void AnswerDialogsWith(std::optional<fs::path> answer) {
     TFileDialog::SetResponder([this, answer](const TFileDialog& dialog) {
       shown_.push_back({dialog.DialogKind(), dialog.Title(), dialog.Filter(),
-                        dialog.DefaultExt(), dialog.InitialDir()});
+                        dialog.DefaultExt(), dialog.InitialDir(),
+                        dialog.Places()});
       return answer ? std::optional<std::string>(answer->string())
                     : std::nullopt;
     });
@@ -74,13 +86,21 @@ class MelodyFileDialogsTest : public testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
+  // The test program's folder holds no melodies folder, so Save, which may
+  // not write there, starts in the user's own.
   fs::path MelodiesFolderOfTheProgram() const {
     return form_->ProgramFolder() / "melodies";
   }
+  fs::path UsersMelodiesFolder() const {
+    return dataHome_ / "quillora" / "melodies";
+  }
+  std::vector<TFileDialog::Place> MelodyPlaces() const {
+    return {{"Melodies", MelodiesFolderOfTheProgram().string()},
+            {"My melodies", UsersMelodiesFolder().string()}};
+  }
 
-  fs::path folder_;
-  ComponentRegistry registry_;
-  std::unique_ptr<TForm1> form_;
+  fs::path folder_, dataHome_;
+  std::optional<std::string> oldDataHome_;
   std::vector<ShownDialog> shown_;
   std::vector<std::string> errorBoxes_;
 };
@@ -98,6 +118,7 @@ TEST_F(MelodyFileDialogsTest, OpenFillsTheFieldsAndRunsTheirHandlers) {
   EXPECT_EQ(shown_[0].filter, "Quillora Files|*.qlr|All files|*.*");
   EXPECT_EQ(shown_[0].defaultExt, "*.qlr");
   EXPECT_EQ(shown_[0].initialDir, MelodiesFolderOfTheProgram().string());
+  EXPECT_EQ(shown_[0].places, MelodyPlaces());
 
   EXPECT_EQ(form_->Edit1->Text(), "Fr\xC3\xA8re Jacques");
   EXPECT_EQ(form_->Memo1->Text(), "4c1,4d1 4e1");  // as read, not flattened
@@ -142,7 +163,8 @@ TEST_F(MelodyFileDialogsTest, SaveWritesTheFlattenedMelody) {
   EXPECT_EQ(shown_[0].title, "Save music file");
   EXPECT_EQ(shown_[0].filter, "Quillora Files|*.qlr|All files|*.*");
   EXPECT_EQ(shown_[0].defaultExt, "*.qlr");
-  EXPECT_EQ(shown_[0].initialDir, MelodiesFolderOfTheProgram().string());
+  EXPECT_EQ(shown_[0].initialDir, UsersMelodiesFolder().string());
+  EXPECT_EQ(shown_[0].places, MelodyPlaces());
 
   EXPECT_EQ(ReadBytes(folder_ / "out.qlr"),
             "[Melody]\r\nTitle=My tune\r\nNotes=8c2 8d2  16e24f2\r\n"
@@ -161,8 +183,13 @@ TEST_F(MelodyFileDialogsTest, CancelTouchesNothing) {
   EXPECT_EQ(form_->Memo1->Text(), "4c1");
   EXPECT_EQ(form_->Edit3->Text(), "120");
   EXPECT_TRUE(fs::is_empty(folder_));
-  // The dialogs start in a melodies folder that is never created.
+  // Open starts in the shipped folder, never created; Save made the user's
+  // folder to start in, for the user's eyes only, and put nothing there.
   EXPECT_FALSE(fs::exists(MelodiesFolderOfTheProgram()));
+  EXPECT_TRUE(fs::is_empty(UsersMelodiesFolder()));
+  struct stat status {};
+  ASSERT_EQ(stat((dataHome_ / "quillora").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0700u);
 }
 
 TEST_F(MelodyFileDialogsTest, AFailedSaveShowsTheErrorBoxAndKeepsTheFile) {
@@ -194,7 +221,8 @@ TEST_F(MelodyFileDialogsTest, ATitleWithALineBreakIsRefused) {
   EXPECT_EQ(ReadBytes(path), "[Melody]\r\nTitle=Old\r\n");
 }
 
-// The real dialog: a name typed without an extension gets ".qlr".
+// The real dialog: a name typed alone goes into the folder it starts in, and
+// without an extension gets ".qlr".
 TEST_F(MelodyFileDialogsTest, ARealSaveDialogCompletesTheExtension) {
   form_->Memo1->SetText("4c1");
   bool answered = false;
@@ -205,14 +233,42 @@ TEST_F(MelodyFileDialogsTest, ARealSaveDialogCompletesTheExtension) {
     EXPECT_EQ(dialog->windowTitle(), "Save music file");
     EXPECT_TRUE(dialog->isSizeGripEnabled());
     EXPECT_FALSE(dialog->testOption(QFileDialog::ReadOnly));
-    dialog->selectFile(QString::fromStdString((folder_ / "typed").string()));
+    dialog->selectFile("typed");
     static_cast<QDialog*>(dialog)->accept();  // as the Save button does
     answered = true;
   });
   QTest::mouseClick(form_->SpeedButton6->Widget(), Qt::LeftButton);
   EXPECT_TRUE(answered);
-  EXPECT_EQ(ReadBytes(folder_ / "typed.qlr"),
+  EXPECT_EQ(ReadBytes(UsersMelodiesFolder() / "typed.qlr"),
             "[Melody]\r\nTitle=\r\nNotes=4c1\r\nTemp=120\r\n");
+}
+
+// The real dialog's sidebar names the two melody folders, and keeps the
+// names when the dialog's file list changes its order or learns more of the
+// folders, which names each folder by its own name again.
+TEST_F(MelodyFileDialogsTest, ARealDialogNamesTheMelodyFolders) {
+  fs::create_directories(UsersMelodiesFolder());
+  std::vector<std::string> names;
+  QTimer::singleShot(0, [&] {
+    auto* dialog =
+        qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* files = dialog->findChild<QFileSystemModel*>();
+    ASSERT_NE(files, nullptr);
+    files->sort(0, Qt::DescendingOrder);
+    auto* sidebar = dialog->findChild<QAbstractItemView*>("sidebar");
+    ASSERT_NE(sidebar, nullptr);
+    for (int row = 0; row < sidebar->model()->rowCount(); ++row) {
+      names.push_back(
+          sidebar->model()->index(row, 0).data().toString().toStdString());
+    }
+    dialog->reject();
+  });
+  QTest::mouseClick(form_->SpeedButton5->Widget(), Qt::LeftButton);
+  // After the computer and the home folder, only the two melody folders.
+  ASSERT_EQ(names.size(), 4u) << testing::PrintToString(names);
+  EXPECT_EQ(names[2], "Melodies");
+  EXPECT_EQ(names[3], "My melodies");
 }
 
 }  // namespace
