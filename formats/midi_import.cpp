@@ -673,32 +673,12 @@ MidiImport ImportMidi(std::span<const std::uint8_t> bytes,
                               " of silence before the first note were left "
                               "out");
   }
-  // Times from the first note; a silence shorter than the phone's shortest
-  // pause is the player's articulation, held through by the note before.
-  std::vector<double> starts, ends;
-  for (const Note& note : line) {
-    starts.push_back(clock.Milliseconds(note.start) - origin);
-    ends.push_back(clock.Milliseconds(note.end) - origin);
-  }
-  std::size_t closed = 0;
-  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
-    if (ends[i] < starts[i + 1] && starts[i + 1] - ends[i] < step) {
-      ends[i] = starts[i + 1];
-      ++closed;
-    }
-  }
-  if (closed > 0) {
-    result.warnings.push_back(
-        Plural(closed, "silence") +
-        " between notes, each shorter than the phone's 32nd pause, were "
-        "filled by the note before");
-  }
   std::vector<PlacedNote> placed;
   std::size_t moved = 0, dropped = 0;
   double largestMove = 0;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const double start = starts[i];
-    const double end = ends[i];
+  for (const Note& note : line) {
+    const double start = clock.Milliseconds(note.start) - origin;
+    const double end = clock.Milliseconds(note.end) - origin;
     if (start / step > 1e15) {
       return Refused(std::move(result),
                      "the melody lasts longer than the phone's composer can "
@@ -719,15 +699,18 @@ MidiImport ImportMidi(std::span<const std::uint8_t> bytes,
       ++moved;
       largestMove = std::max(largestMove, std::abs(move));
     }
-    placed.push_back({gridStart, 0, end, line[i].key, line[i].key / 12 - 5});
+    placed.push_back({gridStart, 0, end, note.key, note.key / 12 - 5});
   }
+  // Ends round up: players shorten notes to detach them, the composer
+  // writes them whole. A hundredth of a step absorbs the ticks' rounding.
   for (std::size_t i = 0; i < placed.size(); ++i) {
     const std::int64_t limit = i + 1 < placed.size()
                                    ? placed[i + 1].start
                                    : std::numeric_limits<std::int64_t>::max();
+    const double end = std::min(placed[i].endMilliseconds / step, 1e15);
     placed[i].end = std::clamp<std::int64_t>(
-        std::llround(std::min(placed[i].endMilliseconds / step, 1e15)),
-        placed[i].start + 1, limit);
+        static_cast<std::int64_t>(std::ceil(end - 0.01)), placed[i].start + 1,
+        limit);
   }
   if (moved > 0) {
     result.warnings.push_back(Plural(moved, "note") +
@@ -740,15 +723,9 @@ MidiImport ImportMidi(std::span<const std::uint8_t> bytes,
                               "tempo " +
                               std::to_string(tempo) + " were left out");
   }
-  const std::int64_t lastEnd = placed.back().end;
-  const double silenceAfter =
-      clock.Milliseconds(tracksEnd) - origin - ends.back();
-  std::int64_t trailing =
-      silenceAfter < step
-          ? 0
-          : std::llround(std::min(
-                (clock.Milliseconds(tracksEnd) - origin) / step, 1e15)) -
-                lastEnd;
+  const double tracksEndSteps =
+      std::min((clock.Milliseconds(tracksEnd) - origin) / step, 1e15);
+  std::int64_t trailing = std::llround(tracksEndSteps) - placed.back().end;
   if (trailing > kStepsPerWholeNote) {
     result.warnings.push_back(
         "the silence of " + WholeMilliseconds(trailing * step) +

@@ -30,9 +30,11 @@
 //     a 32nd of the original's (within a 32nd where two notes would share a
 //     grid point and the later one moves on; a note that cannot is left out,
 //     its time going to the note before). A length between the composer's
-//     1 to 32 becomes notes of the same pitch, longest first; a gap becomes
-//     pauses; the silence before the first note is left out, the silence
-//     after the last one (to the end of its track) kept up to a whole note.
+//     1 to 32 becomes notes of the same pitch, longest first. A note's end
+//     rounds up (players shorten notes to detach them; the composer writes
+//     them whole) and a gap that is left becomes pauses; the silence before
+//     the first note is left out, the silence after the last one (to the
+//     end of its track) is kept up to a whole note.
 //  6. Pitch: MIDI key 72 (C5, 523 Hz) is the composer's c1. The whole line
 //     moves by the whole octaves that keep the most notes in octaves 1 to 3;
 //     notes still outside are folded into the nearest (octave_fit.h).
@@ -51,7 +53,7 @@
 //                               outweigh the tune;
 //   x4 for a name with melody, lead, vocal, voice, solo, sing, tune or
 //   theme; x1/4 for one with bass, drum, perc, chord, accomp, pad, harmon,
-//   rhythm or string; x1/4 for a General MIDI bass (programs 32..39).
+//   rhythm or backing; x1/4 for a General MIDI bass (programs 32..39).
 // A folk tune's chord track therefore loses to its melody even with more
 // notes: its chords all but zero its score.
 #pragma once
