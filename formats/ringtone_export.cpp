@@ -73,6 +73,11 @@ RingtoneExport ExportRingtone(const RingtoneRequest& request,
   MelodySound melody(request.notes, request.tempo, AudioFileSampleRate(*format),
                      progress.cancel);
   if (melody.Cancelled() || Cancelled(progress)) return CancelledExport();
+  if (melody.FrameCount() == 0) {
+    result.error =
+        "the melody lasts no time: a ringtone needs a note or a rest";
+    return result;
+  }
   RingtoneShape shape = request.shape;
   if (!shape.maxLengthMilliseconds) {
     shape.maxLengthMilliseconds = RingtoneLengthLimit(*format);

@@ -59,7 +59,8 @@ std::uint64_t RingtoneLengthLimit(AudioFileFormat format);
 
 // Writes the ringtone that `request` describes, as described above.
 // Refuses an output whose extension is not a known one, naming the known
-// ones, and a shape of no repeats or more than 1000.
+// ones, a shape of no repeats or more than 1000, and a melody that lasts no
+// time (no note or rest the player takes), which some formats cannot hold.
 RingtoneExport ExportRingtone(const RingtoneRequest& request,
                               const ExportProgress& progress = {});
 

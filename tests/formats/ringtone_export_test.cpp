@@ -395,6 +395,7 @@ TEST_F(RingtoneExportTest, ALimitAskedForCutsAnyFormat) {
 
 struct RefusalCase {
   const char* name;
+  const char* notes;
   const char* file;
   std::uint32_t repeats;
   const char* error;  // a part of the message
@@ -407,9 +408,10 @@ class RingtoneRefusals : public RingtoneExportTest,
 
 TEST_P(RingtoneRefusals, WritesNothing) {
   const RefusalCase& c = GetParam();
-  RingtoneShape shape;
-  shape.repeats = c.repeats;
-  const RingtoneExport result = ExportRingtone(Request(c.file, shape));
+  RingtoneRequest request = Request(c.file);
+  request.notes = c.notes;
+  request.shape.repeats = c.repeats;
+  const RingtoneExport result = ExportRingtone(request);
   EXPECT_FALSE(result.ok());
   EXPECT_FALSE(result.cancelled);
   EXPECT_NE(result.error.find(c.error), std::string::npos) << result.error;
@@ -419,12 +421,18 @@ TEST_P(RingtoneRefusals, WritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Requests, RingtoneRefusals,
     testing::Values(
-        RefusalCase{"unknown_extension", "ring.aiff", 1,
+        RefusalCase{"unknown_extension", kMelody, "ring.aiff", 1,
                     "unknown ringtone file type '.aiff': the known ones are "
                     ".wav, .ogg, .oga, .opus, .flac, .mp3, .m4a, .m4r"},
-        RefusalCase{"no_extension", "ring", 1, "the known ones are .wav"},
-        RefusalCase{"no_repeats", "ring.ogg", 0, "1 to 1000 times"},
-        RefusalCase{"too_many_repeats", "ring.ogg", 1001, "1 to 1000 times"}),
+        RefusalCase{"no_extension", kMelody, "ring", 1,
+                    "the known ones are .wav"},
+        RefusalCase{"no_repeats", kMelody, "ring.ogg", 0, "1 to 1000 times"},
+        RefusalCase{"too_many_repeats", kMelody, "ring.ogg", 1001,
+                    "1 to 1000 times"},
+        // Ogg Opus and MP3 files of no samples are unreadable.
+        RefusalCase{"an_empty_melody", "", "ring.opus", 1, "lasts no time"},
+        RefusalCase{"only_faulty_notes", "0c1 0d2", "ring.mp3", 1,
+                    "lasts no time"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RingtoneExportTest, AReadOnlyFileStaysAsItWas) {
@@ -436,12 +444,27 @@ TEST_F(RingtoneExportTest, AReadOnlyFileStaysAsItWas) {
   EXPECT_EQ(Files(), std::vector<std::string>{"ring.mp3"});
 }
 
+// The superuser writes in any folder, so then the export runs in a child
+// process as the user "nobody", for whom the folder is read-only.
 TEST_F(RingtoneExportTest, AReadOnlyFolderStaysAsItWas) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser writes in any folder";
   const fs::path file = EarlierFile("ring.flac");
-  fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
-  const RingtoneExport result = ExportRingtone(Request("ring.flac"));
-  EXPECT_FALSE(result.ok());
+  fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(file, fs::perms::owner_all | fs::perms::others_read |
+                            fs::perms::others_write);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+      _exit(3);
+    }
+    _exit(ExportRingtone(Request("ring.flac")).ok() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written; 3: no user to become";
   EXPECT_EQ(Content(file), kEarlierContent);
   EXPECT_EQ(Files(), std::vector<std::string>{"ring.flac"});
 }
