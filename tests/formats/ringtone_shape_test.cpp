@@ -56,6 +56,8 @@ struct ShapeCase {
   std::uint64_t fadeFrames;  // how many frames at the end fade
 };
 
+void PrintTo(const ShapeCase& c, std::ostream* out) { *out << c.name; }
+
 class RingtoneShapes : public testing::TestWithParam<ShapeCase> {};
 
 TEST_P(RingtoneShapes, PlaysPausesCutsAndFadesFrameByFrame) {

@@ -59,6 +59,8 @@ struct BlockCase {
   std::size_t frames;
 };
 
+void PrintTo(const BlockCase& c, std::ostream* out) { *out << c.name; }
+
 class MelodySoundBlocks : public testing::TestWithParam<BlockCase> {};
 
 TEST_P(MelodySoundBlocks, ReadsTheWavRendersSamplesAgainAfterARewind) {
