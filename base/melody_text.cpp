@@ -30,6 +30,16 @@ std::string NormaliseMelody(std::string_view text) {
   return ReplaceAll(result, "  ", " ");
 }
 
+std::size_t CountMelodyNotes(std::string_view melodyText) {
+  const std::string normalised = NormaliseMelody(melodyText);
+  TokenSplitter tokens(normalised);
+  std::size_t count = 0;
+  for (std::string_view token; tokens.Next(token);) {
+    if (token.size() >= 2) ++count;
+  }
+  return count;
+}
+
 TokenSplitter::TokenSplitter(std::string_view normalisedMelody)
     : source_(Trim(normalisedMelody)) {}
 

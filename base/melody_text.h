@@ -20,6 +20,10 @@ std::int32_t NoteNameToIndex(std::string_view name);
 // token of a line to the first of the next one.
 std::string NormaliseMelody(std::string_view text);
 
+// The notes of `melodyText` as the key list counts them: its tokens of two
+// or more characters, once normalised.
+std::size_t CountMelodyNotes(std::string_view melodyText);
+
 // Splits a normalised melody into its space-separated tokens, each trimmed
 // of blanks. Empty and one-character tokens are returned too; callers skip
 // them. The view passed in must outlive the splitter.

@@ -1,27 +1,19 @@
 // quillora-cli: the command-line companion of Quillora.
 //
 // Data flow: main() hands the arguments and the standard streams to RunCli,
-// which picks the command by its first argument and runs it on the notation
-// and sound libraries. Kept apart from main() so that tests can run every
-// command on strings.
+// which finds the command by its first argument in the table of commands
+// and runs it. Every command reads its options through one reader
+// (command_line.h) and its melody through one reader (melody_input.h). Kept
+// apart from main() so that tests can run every command on strings.
 #pragma once
 
 #include <iosfwd>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
+
 namespace quillora {
-
-// Exit statuses of the companion.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;
-inline constexpr int kExitUsage = 2;
-
-// All of standard input `in`, or std::nullopt after telling `err` that it
-// could not be read.
-std::optional<std::string> ReadStandardInput(std::istream& in,
-                                             std::ostream& err);
 
 // Runs the command named by args[0] (the program name excluded).
 int RunCli(const std::vector<std::string>& args, std::istream& in,

@@ -1,214 +1,199 @@
 #include "cli/melody_tool_commands.h"
 
-#include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <optional>
+#include <array>
+#include <ostream>
+#include <streambuf>
 
-#include "base/text_ops.h"
-#include "cli/cli.h"
+#include "cli/melody_input.h"
 #include "files/file_replacement.h"
-#include "files/ini_file.h"
-#include "files/melody_file.h"
 #include "formats/rtttl_export.h"
-#include "formats/rtttl_import.h"
+#include "notation/key_sequence.h"
 #include "notation/melody_faults.h"
 #include "sound/player/melody_render.h"
 
 namespace quillora {
 namespace {
 
-// The command line of one command: at most one input file, options with a
-// value, nothing else.
-struct CommandLine {
-  std::optional<std::string> file;
-  std::optional<std::string> output;  // -o
-  std::optional<std::string> tempo;   // --tempo
+constexpr OptionSpec kTempoOption{
+    "tempo", '\0', "N",
+    "quarter notes a minute; default: the melody's\n"
+    "own, else 120 (outside 4..899 the player plays 120)"};
+
+const std::array kTempoOnly{kTempoOption};
+const std::array kRenderOptions{
+    OptionSpec{"output", 'o', "FILE", "the WAV file to write (needed)"},
+    kTempoOption};
+
+// The command line and the melody, or the exit status that ends the command.
+struct MelodyCommand {
+  CommandLine line;
+  std::optional<MelodyInput> melody;
+  std::optional<std::int32_t> tempo;  // --tempo
+  std::optional<int> exit;
 };
 
-int UsageError(std::ostream& err, std::string_view command,
-               const std::string& message) {
-  err << "quillora-cli: " << command << ": " << message << "\n"
-      << "Try 'quillora-cli --help'.\n";
-  return kExitUsage;
+MelodyCommand Begin(const CommandSpec& spec,
+                    const std::vector<std::string>& args, std::istream& in,
+                    std::ostream& out, std::ostream& err) {
+  MelodyCommand command{ReadCommandLine(spec, args), {}, {}, {}};
+  if (command.line.help) {
+    out << CommandHelp(spec);
+    command.exit = kExitOk;
+    return command;
+  }
+  std::string error = command.line.error;
+  if (error.empty()) command.tempo = TempoOption(command.line, error);
+  if (!error.empty()) {
+    command.exit = UsageError(spec, error, err);
+    return command;
+  }
+  const std::optional<std::string> file =
+      command.line.operands.empty()
+          ? std::nullopt
+          : std::optional<std::string>(command.line.operands[0]);
+  command.melody = ReadMelodyInput(file, in, err);
+  if (!command.melody) command.exit = kExitUsage;
+  return command;
 }
 
-// Reads the arguments; returns an error text, empty when they are good.
-std::string ReadCommandLine(const std::vector<std::string>& args,
-                            bool takesOutput, bool takesTempo,
-                            CommandLine& line) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const bool isOutput = takesOutput && (arg == "-o" || arg == "--output");
-    const bool isTempo = takesTempo && arg == "--tempo";
-    if (isOutput || isTempo) {
-      if (i + 1 == args.size()) return arg + " needs a value";
-      (isOutput ? line.output : line.tempo) = args[++i];
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return "unknown option '" + arg + "'";
-    } else if (line.file) {
-      return "only one melody file: '" + arg + "'";
-    } else {
-      line.file = arg;
+// Writes a stream into a file replacement, in blocks.
+class ReplacementBuffer final : public std::streambuf {
+ public:
+  explicit ReplacementBuffer(FileReplacement& file) : file_(file) {
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+  }
+
+ private:
+  int_type overflow(int_type c) override {
+    if (sync() != 0) return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(c);
+      pbump(1);
     }
+    return traits_type::not_eof(c);
   }
-  return {};
-}
-
-std::optional<std::string> ReadInput(const CommandLine& line, std::istream& in,
-                                     std::ostream& err) {
-  if (!line.file) return ReadStandardInput(in, err);
-  FileContent content = ReadWholeFile(*line.file, kMaxMelodyFileBytes);
-  switch (content.state) {
-    case FileContent::State::kRead:
-      return std::move(content.bytes);
-    case FileContent::State::kMissing:
-      err << "quillora-cli: no such file: " << *line.file << "\n";
-      return std::nullopt;
-    case FileContent::State::kUnusable:
-      break;
+  int sync() override {
+    const std::string_view pending(pbase(),
+                                   static_cast<std::size_t>(pptr() - pbase()));
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    return file_.Write(pending) ? 0 : -1;
   }
-  err << "quillora-cli: cannot read " << *line.file << "\n";
-  return std::nullopt;
-}
 
-// A melody file's three values when `text` is one (it holds any of them),
-// else the text as notes with no title and tempo 120. A file named on the
-// command line is read with the window's Open.
-MelodyFile AsMelody(const CommandLine& line, std::string text) {
-  const IniFile ini(text);
-  constexpr std::string_view kAbsent = "\n";  // no value holds a line break
-  bool isMelodyFile = false;
-  for (const char* key : {"Title", "Notes", "Temp"}) {
-    if (ini.ReadString("Melody", key, kAbsent) != kAbsent) isMelodyFile = true;
-  }
-  if (isMelodyFile && line.file) return LoadMelodyFile(*line.file);
-  if (isMelodyFile) {
-    return {ini.ReadString("Melody", "Title", ""),
-            ini.ReadString("Melody", "Notes", ""),
-            ini.ReadString("Melody", "Temp", "120")};
-  }
-  MelodyFile notes;
-  notes.notes = std::move(text);
-  return notes;
-}
+  FileReplacement& file_;
+  std::array<char, 65536> buffer_;
+};
 
-// The tempo of a melody file's text value, as the window's Play reads it.
-std::int32_t TempoOf(std::string_view text) {
-  return ToInt32(Trim(text)).value_or(120);
-}
-
-std::optional<MelodyFile> ReadMelody(const CommandLine& line, std::istream& in,
-                                     std::ostream& err) {
-  std::optional<std::string> text = ReadInput(line, in, err);
-  if (!text) return std::nullopt;
-  return AsMelody(line, std::move(*text));
+int Written(const std::ostream& out) {
+  return out.good() ? kExitOk : kExitFailure;
 }
 
 }  // namespace
 
-int RunImportRtttl(const std::vector<std::string>& args, std::istream& in,
-                   std::ostream& out, std::ostream& err) {
-  CommandLine line;
-  if (std::string error = ReadCommandLine(args, true, false, line);
-      !error.empty()) {
-    return UsageError(err, "import-rtttl", error);
-  }
-  const std::optional<std::string> text = ReadInput(line, in, err);
-  if (!text) return kExitFailure;
-  const RtttlImport imported = ImportRtttl(*text);
-  if (!imported.ok()) {
-    err << "quillora-cli: import-rtttl: " << imported.error << "\n";
-    return kExitFailure;
-  }
-  for (const std::string& warning : imported.warnings) {
-    err << "quillora-cli: warning: " << warning << "\n";
-  }
-  const MelodyFile melody{imported.title, imported.notes,
-                          std::to_string(imported.tempo)};
-  if (line.output) {
-    try {
-      SaveMelodyFile(*line.output, melody);
-    } catch (const FileWriteError& error) {
-      err << "quillora-cli: " << error.what() << "\n";
-      return kExitFailure;
-    }
-    return kExitOk;
-  }
-  // The same three values as a melody file holds them.
-  IniFile file("[Melody]\n");
-  file.WriteString("Melody", "Title", melody.title);
-  file.WriteString("Melody", "Notes", melody.notes);
-  file.WriteString("Melody", "Temp", melody.tempo);
-  out << file.Content();
-  return out.good() ? kExitOk : kExitFailure;
+const CommandSpec kKeysCommand{
+    .name = "keys",
+    .operands = "[FILE]",
+    .summary = "the key presses that enter a melody into the phone",
+    .description =
+        "Print two lines: the number of notes, then the key presses that\n"
+        "enter the melody into the phone, each item followed by \", \".\n"
+        "Faulty notes show as ERROR.\n",
+    .inputHelp = kMelodyInputHelp,
+    .maxOperands = 1,
+    .example =
+        "  printf '8c2 4#f1 16-' | quillora-cli keys\n"
+        "  quillora-cli keys melodies/fur_elise.qlr\n"};
+
+const CommandSpec kCheckCommand{
+    .name = "check",
+    .operands = "[FILE]",
+    .summary = "the faulty notes of a melody, with their reasons",
+    .description =
+        "Print every faulty note of a melody, one per line, as\n"
+        "LINE:COLUMN: TOKEN: REASON; exit 1 when there is any.\n",
+    .inputHelp = kMelodyInputHelp,
+    .maxOperands = 1,
+    .example = "  printf '8c2 4#e2 3c1' | quillora-cli check\n"};
+
+const CommandSpec kExportRtttlCommand{
+    .name = "export-rtttl",
+    .operands = "[FILE]",
+    .summary = "a melody as one RTTTL line",
+    .description =
+        "Print a melody, with its title and tempo, as one RTTTL "
+        "line; a melody\nwith faulty notes is refused, naming "
+        "them.\n",
+    .inputHelp = kMelodyInputHelp,
+    .options = kTempoOnly,
+    .maxOperands = 1,
+    .example = "  quillora-cli export-rtttl melodies/fur_elise.qlr\n"};
+
+const CommandSpec kRenderCommand{
+    .name = "render",
+    .operands = "[FILE] -o OUTPUT",
+    .summary = "write what the player sounds into a sound file",
+    .description =
+        "Write what the player sounds for a melody as a WAV file, without\n"
+        "playing it. The file is written beside OUTPUT and put in its place\n"
+        "when complete, so a failure leaves an existing OUTPUT as it was.\n",
+    .inputHelp = kMelodyInputHelp,
+    .options = kRenderOptions,
+    .maxOperands = 1,
+    .example =
+        "  quillora-cli render melodies/fur_elise.qlr -o fur_elise.wav\n"};
+
+int RunKeys(const std::vector<std::string>& args, std::istream& in,
+            std::ostream& out, std::ostream& err) {
+  MelodyCommand command = Begin(kKeysCommand, args, in, out, err);
+  if (command.exit) return *command.exit;
+  // One table for this run, as the window keeps one for its lifetime.
+  const KeySequence sequence =
+      GenerateKeySequence(command.melody->notes, ProgramNoteTable());
+  out << sequence.noteCount << "\n" << sequence.keys << "\n";
+  return Written(out);
+}
+
+int RunCheck(const std::vector<std::string>& args, std::istream& in,
+             std::ostream& out, std::ostream& err) {
+  MelodyCommand command = Begin(kCheckCommand, args, in, out, err);
+  if (command.exit) return *command.exit;
+  const std::vector<MelodyFault> faults =
+      FindMelodyFaults(command.melody->notes);
+  for (const MelodyFault& fault : faults) out << FormatFault(fault) << "\n";
+  return faults.empty() ? Written(out) : kExitFailure;
 }
 
 int RunExportRtttl(const std::vector<std::string>& args, std::istream& in,
                    std::ostream& out, std::ostream& err) {
-  CommandLine line;
-  if (std::string error = ReadCommandLine(args, false, false, line);
-      !error.empty()) {
-    return UsageError(err, "export-rtttl", error);
-  }
-  const std::optional<MelodyFile> melody = ReadMelody(line, in, err);
-  if (!melody) return kExitFailure;
-  const RtttlExport exported =
-      ExportRtttl(melody->title, melody->notes, TempoOf(melody->tempo));
+  MelodyCommand command = Begin(kExportRtttlCommand, args, in, out, err);
+  if (command.exit) return *command.exit;
+  const MelodyInput& melody = *command.melody;
+  const RtttlExport exported = ExportRtttl(melody.title, melody.notes,
+                                           MelodyTempo(melody, command.tempo));
   if (!exported.ok()) {
     err << "quillora-cli: export-rtttl: " << exported.error << "\n";
     return kExitFailure;
   }
   out << exported.text << "\n";
-  return out.good() ? kExitOk : kExitFailure;
-}
-
-int RunCheck(const std::vector<std::string>& args, std::istream& in,
-             std::ostream& out, std::ostream& err) {
-  CommandLine line;
-  if (std::string error = ReadCommandLine(args, false, false, line);
-      !error.empty()) {
-    return UsageError(err, "check", error);
-  }
-  const std::optional<MelodyFile> melody = ReadMelody(line, in, err);
-  if (!melody) return kExitFailure;
-  const std::vector<MelodyFault> faults = FindMelodyFaults(melody->notes);
-  for (const MelodyFault& fault : faults) out << FormatFault(fault) << "\n";
-  return faults.empty() && out.good() ? kExitOk : kExitFailure;
+  return Written(out);
 }
 
 int RunRender(const std::vector<std::string>& args, std::istream& in,
-              std::ostream&, std::ostream& err) {
-  CommandLine line;
-  if (std::string error = ReadCommandLine(args, true, true, line);
-      !error.empty()) {
-    return UsageError(err, "render", error);
+              std::ostream& out, std::ostream& err) {
+  MelodyCommand command = Begin(kRenderCommand, args, in, out, err);
+  if (command.exit) return *command.exit;
+  const std::optional<std::string> output = command.line.Value("output");
+  if (!output || output->empty()) {
+    return UsageError(kRenderCommand, "-o OUTPUT is needed", err);
   }
-  if (!line.output) return UsageError(err, "render", "-o FILE.wav is needed");
-  std::optional<std::int32_t> tempo;
-  if (line.tempo) {
-    tempo = ToInt32(*line.tempo);
-    if (!tempo) {
-      return UsageError(err, "render",
-                        "--tempo takes a whole number: '" + *line.tempo + "'");
-    }
-  }
-  const std::optional<MelodyFile> melody = ReadMelody(line, in, err);
-  if (!melody) return kExitFailure;
-
-  std::ofstream file(*line.output, std::ios::binary | std::ios::trunc);
-  if (!file) {
-    err << "quillora-cli: Unable to write to " << *line.output << "\n";
-    return kExitFailure;
-  }
+  FileReplacement file(*output);
+  ReplacementBuffer buffer(file);
+  std::ostream wav(&buffer);
   const MelodyRender render = RenderMelodyWav(
-      melody->notes, tempo.value_or(TempoOf(melody->tempo)), file);
-  file.close();
-  if (!render.ok() || !file) {
-    err << "quillora-cli: Unable to write to " << *line.output;
+      command.melody->notes, MelodyTempo(*command.melody, command.tempo), wav);
+  if (!render.ok() || !wav.flush() || !file.Commit()) {
+    err << "quillora-cli: Unable to write to " << *output;
     if (!render.ok()) err << ": " << render.error;
     err << "\n";
-    std::remove(line.output->c_str());
     return kExitFailure;
   }
   return kExitOk;

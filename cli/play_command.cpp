@@ -1,27 +1,16 @@
 #include "cli/play_command.h"
 
-#include <charconv>
-#include <fstream>
-#include <iterator>
+#include <array>
 #include <memory>
 #include <optional>
 #include <ostream>
 
-#include "cli/cli.h"
+#include "cli/device_output.h"
+#include "cli/melody_input.h"
 #include "sound/player/midi_play_thread.h"
-
-#ifdef QUILLORA_HAVE_SOUND_OUTPUT
-#include "sound/output/sdl_sound_output.h"
-#endif
 
 namespace quillora {
 namespace {
-
-struct PlayOptions {
-  std::int32_t tempo = 120;
-  bool dryRun = false;
-  std::optional<std::string> file;
-};
 
 // Writes what the player does, one line per step, and never waits. Runs on
 // the player's thread while the command's thread waits for it.
@@ -54,20 +43,6 @@ class MuteOutput final : public SoundOutput {
   std::uint32_t volume_ = 0xFFFFFFFF;
 };
 
-int UsageError(std::ostream& err, const std::string& message) {
-  err << "quillora-cli: play: " << message << "\n"
-      << "Try 'quillora-cli --help'.\n";
-  return kExitUsage;
-}
-
-std::optional<std::int32_t> ParseTempo(const std::string& text) {
-  std::int32_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [next, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || next != end) return std::nullopt;
-  return value;
-}
-
 void PlayMelody(const std::string& melody, std::int32_t tempo,
                 PlayerEnvironment environment) {
   MyMidiPlayThread player(true, environment);
@@ -78,77 +53,60 @@ void PlayMelody(const std::string& melody, std::int32_t tempo,
   player.WaitFor();
 }
 
-int PlayOnDevice(const std::string& melody, std::int32_t tempo,
-                 std::ostream& err) {
-#ifdef QUILLORA_HAVE_SOUND_OUTPUT
-  std::unique_ptr<SoundOutput> output = CreateSdlSoundOutput();
-  if (!output) {
-    err << "quillora-cli: no sound device could be opened\n";
-    return kExitFailure;
-  }
-  PlayMelody(melody, tempo, {.output = output.get()});
-  return kExitOk;
-#else
-  (void)melody;
-  (void)tempo;
-  err << "quillora-cli: play is not available: this quillora-cli was built "
-         "without a sound output (try --dry-run)\n";
-  return kExitFailure;
-#endif
-}
+const std::array kPlayOptions{
+    OptionSpec{"tempo", '\0', "N",
+               "quarter notes a minute; default: the melody's\n"
+               "own, else 120 (outside 4..899 the player plays 120)"},
+    OptionSpec{"dry-run", '\0', "",
+               "sound nothing and wait for nothing; print each\n"
+               "step instead: 'play FREQUENCY DURATION' when a\n"
+               "tone starts, 'stop' when the sound is stopped,\n"
+               "'sleep MS' for each wait"}};
 
 }  // namespace
 
-int RunPlayCommand(const std::vector<std::string>& args, std::istream& in,
-                   std::ostream& out, std::ostream& err) {
-  PlayOptions options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-      out << "Usage: quillora-cli play [--tempo N] [--dry-run] [FILE]\n\n"
-          << kPlayUsage;
-      return kExitOk;
-    }
-    if (arg == "--dry-run") {
-      options.dryRun = true;
-    } else if (arg == "--tempo") {
-      if (i + 1 == args.size()) return UsageError(err, "--tempo needs a value");
-      const std::optional<std::int32_t> tempo = ParseTempo(args[++i]);
-      if (!tempo) {
-        return UsageError(err,
-                          "--tempo takes a whole number: '" + args[i] + "'");
-      }
-      options.tempo = *tempo;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return UsageError(err, "unknown option '" + arg + "'");
-    } else if (options.file) {
-      return UsageError(err, "only one melody file: '" + arg + "'");
-    } else {
-      options.file = arg;
-    }
-  }
+const CommandSpec kPlayCommand{
+    .name = "play",
+    .operands = "[FILE]",
+    .summary = "play a melody",
+    .description =
+        "Play a melody through the melody player and return when "
+        "it has finished.\n",
+    .inputHelp = kMelodyInputHelp,
+    .options = kPlayOptions,
+    .maxOperands = 1,
+    .example =
+        "  printf '4c1 4c1 4- 4c1' | quillora-cli play --dry-run\n"
+        "  quillora-cli play melodies/amazing_grace.qlr\n"};
 
-  std::string melody;
-  if (options.file) {
-    std::ifstream file(*options.file, std::ios::binary);
-    melody.assign(std::istreambuf_iterator<char>(file),
-                  std::istreambuf_iterator<char>());
-    if (!file.is_open() || file.bad()) {
-      err << "quillora-cli: cannot read " << *options.file << "\n";
-      return kExitFailure;
-    }
-  } else {
-    std::optional<std::string> typed = ReadStandardInput(in, err);
-    if (!typed) return kExitFailure;
-    melody = std::move(*typed);
+int RunPlay(const std::vector<std::string>& args, std::istream& in,
+            std::ostream& out, std::ostream& err) {
+  const CommandLine line = ReadCommandLine(kPlayCommand, args);
+  if (line.help) {
+    out << CommandHelp(kPlayCommand);
+    return kExitOk;
   }
+  std::string error = line.error;
+  std::optional<std::int32_t> tempo;
+  if (error.empty()) tempo = TempoOption(line, error);
+  if (!error.empty()) return UsageError(kPlayCommand, error, err);
+  const std::optional<MelodyInput> melody = ReadMelodyInput(
+      line.operands.empty() ? std::nullopt : std::optional(line.operands[0]),
+      in, err);
+  if (!melody) return kExitUsage;
 
-  if (!options.dryRun) return PlayOnDevice(melody, options.tempo, err);
-  MuteOutput mute;
-  DryRunLog log(out);
-  PlayMelody(melody, options.tempo,
-             {.output = &mute, .sleeper = &log, .observer = &log});
-  return out.good() ? kExitOk : kExitFailure;
+  if (line.Has("dry-run")) {
+    MuteOutput mute;
+    DryRunLog log(out);
+    PlayMelody(melody->notes, MelodyTempo(*melody, tempo),
+               {.output = &mute, .sleeper = &log, .observer = &log});
+    return out.good() ? kExitOk : kExitFailure;
+  }
+  const std::unique_ptr<SoundOutput> device = OpenDeviceOutput(err);
+  if (!device) return kExitFailure;
+  PlayMelody(melody->notes, MelodyTempo(*melody, tempo),
+             {.output = device.get()});
+  return kExitOk;
 }
 
 }  // namespace quillora

@@ -5,13 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli.h"
+#include "cli/command_line.h"
+#include "cli/device_output.h"
 #include "cli/tone_options.h"
 #include "sound/synth/tone_gen.h"
-
-#ifdef QUILLORA_HAVE_SOUND_OUTPUT
-#include "sound/output/sdl_sound_output.h"
-#endif
 
 namespace quillora {
 namespace {
@@ -40,25 +37,23 @@ void ApplyOptions(const ToneOptions& options, TToneGen& generator) {
   generator.SetRelease(shape.Release);
 }
 
-#ifdef QUILLORA_HAVE_SOUND_OUTPUT
 // Makes the sound device the process's sound output, once per process; the
-// output then lives until the process ends. False when no device opens.
-bool InstallDeviceOutput() {
-  static const bool installed = [] {
-    std::unique_ptr<SoundOutput> output = CreateSdlSoundOutput();
+// output then lives until the process ends. False, after saying why, when
+// no real device opens.
+bool InstallDeviceOutput(std::ostream& err) {
+  static bool installed = false;
+  if (!installed) {
+    std::unique_ptr<SoundOutput> output = OpenDeviceOutput(err);
     if (!output) return false;
     InstallSoundOutput(std::move(output));
-    return true;
-  }();
-  return installed;
+    installed = true;
+  }
+  return true;
 }
 
 int PlayTone(const ToneOptions& options, std::ostream& err) {
   // A generator plays through the output installed when it was made.
-  if (!InstallDeviceOutput()) {
-    err << "quillora-cli: no sound device could be opened\n";
-    return kExitFailure;
-  }
+  if (!InstallDeviceOutput(err)) return kExitFailure;
   TToneGen generator(nullptr);
   ApplyOptions(options, generator);
   generator.SetAsync(false);
@@ -75,13 +70,6 @@ int PlayTone(const ToneOptions& options, std::ostream& err) {
   }
   return kExitOk;
 }
-#else
-int PlayTone(const ToneOptions&, std::ostream& err) {
-  err << "quillora-cli: --play is not available: this quillora-cli was built "
-         "without sound output\n";
-  return kExitFailure;
-}
-#endif
 
 int WriteTone(const ToneOptions& options, std::ostream& err) {
   TToneGen generator(nullptr);
@@ -109,12 +97,10 @@ int RunToneCommand(const std::vector<std::string>& args, std::ostream& out,
   const ToneCommandLine commandLine = ParseToneCommandLine(args);
   switch (commandLine.kind) {
     case ToneCommandLine::Kind::kHelp:
-      out << ToneHelp();
+      out << CommandHelp(kToneCommand);
       return out.good() ? kExitOk : kExitFailure;
     case ToneCommandLine::Kind::kUsageError:
-      err << "quillora-cli: " << commandLine.error << "\n"
-          << "Try 'quillora-cli tone --help'.\n";
-      return kExitUsage;
+      return UsageError(kToneCommand, commandLine.error, err);
     case ToneCommandLine::Kind::kRun:
       break;
   }

@@ -16,81 +16,6 @@
 
 namespace quillora {
 
-const std::string_view kToneOptionsHelp =
-    "Tone:\n"
-    "  -f, --frequency HZ    main tone's frequency, 20..20000 Hz\n"
-    "                        (default 440)\n"
-    "  -n, --note NAME       the main tone's frequency as a note name, in\n"
-    "                        place of --frequency: a letter A..G, then # or\n"
-    "                        + (sharp) or - (flat) if wanted, after an\n"
-    "                        optional octave O0..O9 (default O4) or a run\n"
-    "                        of < and > (an octave down, up); or N and a\n"
-    "                        note number 0..121. Octaves run from A to G#;\n"
-    "                        O4A, N48, is 440 Hz.\n"
-    "                        Examples: A, C#, B-, O3A, <G, N48\n"
-    "  -d, --duration MS     length, 10..32767 ms (default 100)\n"
-    "  -w, --waveform WAVE   sine, square, triangle, sawtooth or noise\n"
-    "                        (default sine)\n"
-    "      --resolution BITS 16 or 8 bits per sample (default 16)\n"
-    "      --quality Q       sample rate hi (96000 Hz) or lo (44100 Hz)\n"
-    "                        (default hi)\n"
-    "      --stereo          two equal channels (default mono)\n"
-    "\n"
-    "Extra tones, mixed into the main tone:\n"
-    "      --extra LEVEL:AMPLITUDE:WAVEFORM:FREQUENCY\n"
-    "                        one of eight extra tones; repeat for more.\n"
-    "                        LEVEL 1..8, each at most once; AMPLITUDE\n"
-    "                        0..100 % of full, taken from the main tone's\n"
-    "                        share; WAVEFORM as for --waveform; FREQUENCY\n"
-    "                        a decimal multiplier of the main frequency,\n"
-    "                        the product 20..20000 Hz.\n"
-    "                        Example: --extra 1:30:sine:2\n"
-    "      --extra-hz        every FREQUENCY of --extra is in Hz instead,\n"
-    "                        20..20000\n"
-    "  When the amplitudes add up to 100 or more, the main tone is silent\n"
-    "  and the extra tones share the full level in proportion.\n"
-    "\n"
-    "Envelope:\n"
-    "      --envelope        shape the tone by the five values below,\n"
-    "                        which need --envelope\n"
-    "      --attack PERCENT  rise from silence to full, % of the length\n"
-    "                        (default 10)\n"
-    "      --hold PERCENT    stay at full, % of the length (default 5)\n"
-    "      --decay PERCENT   fall to the sustain level, % of the length\n"
-    "                        (default 20)\n"
-    "      --sustain PERCENT the sustain level, % of full (default 50)\n"
-    "      --release PERCENT fall to silence, % of the length (default 30)\n"
-    "  Each value is 0..100. The sustain lasts what attack, hold, decay\n"
-    "  and release leave of the length; when they add up to more than 100\n"
-    "  they are scaled down to 100 and there is no sustain.\n"
-    "\n"
-    "Output, exactly one of:\n"
-    "  -o, --output FILE     write the tone to FILE as a WAV file,\n"
-    "                        replacing any file of that name; 32 bytes of\n"
-    "                        silence follow the samples\n"
-    "  -p, --play            play the tone and return at its end\n"
-    "\n"
-    "  -h, --help            show this text\n"
-    "\n"
-    "Values go as '--name VALUE' or '--name=VALUE', '-f VALUE' or\n"
-    "'-fVALUE'. A later option replaces an earlier one of the same name,\n"
-    "except --extra.\n";
-
-std::string ToneHelp() {
-  return "Usage: quillora-cli tone [OPTIONS] (-o FILE | --play)\n"
-         "\n"
-         "Synthesise one tone with the tone generator and write it as a WAV\n"
-         "file or play it.\n"
-         "\n" +
-         std::string(kToneOptionsHelp) +
-         "\n"
-         "Example: quillora-cli tone --frequency 1000 --duration 200 \\\n"
-         "           --waveform triangle -o t.wav\n"
-         "\n"
-         "Exit status: 0 done, 1 the file could not be written or the tone\n"
-         "not played, 2 a faulty command line.\n";
-}
-
 namespace {
 
 // A faulty command line; caught in ParseToneCommandLine.
@@ -208,21 +133,26 @@ void CheckExtraFrequency(const ExtraTone& tone, const ToneOptions& options) {
 // What an option's value does to the options.
 using ApplyValue = void (*)(ToneOptions&, std::string_view value);
 
-struct KnownOption {
-  std::string_view longName;  // without the leading "--"
-  char shortName;             // '\0' for none
-  bool takesValue;
+struct ToneOption {
+  OptionSpec spec;
   ApplyValue apply;
 };
 
-constexpr std::string_view kHelpOption = "help";
-
-const std::array<KnownOption, 18> kOptions{{
-    {"frequency", 'f', true,
+constexpr std::array<ToneOption, 17> kToneOptions{{
+    {{"frequency", 'f', "HZ",
+      "main tone's frequency, 20..20000 Hz\n(default 440)", "Tone:"},
      [](ToneOptions& o, std::string_view v) {
        o.frequency = WholeNumber("--frequency", v, 20, 20000, "Hz");
      }},
-    {"note", 'n', true,
+    {{"note", 'n', "NAME",
+      "the main tone's frequency as a note name, in\n"
+      "place of --frequency: a letter A..G, then # or\n"
+      "+ (sharp) or - (flat) if wanted, after an\n"
+      "optional octave O0..O9 (default O4) or a run\n"
+      "of < and > (an octave down, up); or N and a\n"
+      "note number 0..121. Octaves run from A to G#;\n"
+      "O4A, N48, is 440 Hz.\n"
+      "Examples: A, C#, B-, O3A, <G, N48"},
      [](ToneOptions& o, std::string_view v) {
        std::int32_t octave = 4;  // a new generator's octave memory
        const std::int32_t hertz = ParseNoteFrequency(v, octave);
@@ -234,15 +164,16 @@ const std::array<KnownOption, 18> kOptions{{
        o.note = std::string(v);
        o.frequency = static_cast<std::int16_t>(hertz);
      }},
-    {"duration", 'd', true,
+    {{"duration", 'd', "MS", "length, 10..32767 ms (default 100)"},
      [](ToneOptions& o, std::string_view v) {
        o.duration = WholeNumber("--duration", v, 10, 32767, "ms");
      }},
-    {"waveform", 'w', true,
+    {{"waveform", 'w', "WAVE",
+      "sine, square, triangle, sawtooth or noise\n(default sine)"},
      [](ToneOptions& o, std::string_view v) {
        o.waveform = WaveformNamed("--waveform", v);
      }},
-    {"resolution", '\0', true,
+    {{"resolution", '\0', "BITS", "16 or 8 bits per sample (default 16)"},
      [](ToneOptions& o, std::string_view v) {
        if (v == "16") {
          o.resolution = tg16Bit;
@@ -252,7 +183,8 @@ const std::array<KnownOption, 18> kOptions{{
          throw UsageProblem("--resolution must be 16 or 8, not " + Quoted(v));
        }
      }},
-    {"quality", '\0', true,
+    {{"quality", '\0', "Q",
+      "sample rate hi (96000 Hz) or lo (44100 Hz)\n(default hi)"},
      [](ToneOptions& o, std::string_view v) {
        if (v == "hi") {
          o.quality = tgHiQ;
@@ -262,9 +194,17 @@ const std::array<KnownOption, 18> kOptions{{
          throw UsageProblem("--quality must be hi or lo, not " + Quoted(v));
        }
      }},
-    {"stereo", '\0', false,
+    {{"stereo", '\0', "", "two equal channels (default mono)"},
      [](ToneOptions& o, std::string_view) { o.stereo = true; }},
-    {"extra", '\0', true,
+    {{"extra", '\0', "LEVEL:AMPLITUDE:WAVEFORM:FREQUENCY",
+      "one of eight extra tones, mixed into the main\n"
+      "tone; repeat for more. LEVEL 1..8, each at\n"
+      "most once; AMPLITUDE 0..100 % of full, taken\n"
+      "from the main tone's share; WAVEFORM as for\n"
+      "--waveform; FREQUENCY a decimal multiplier of\n"
+      "the main frequency, the product 20..20000 Hz.\n"
+      "Example: --extra 1:30:sine:2",
+      "Extra tones:"},
      [](ToneOptions& o, std::string_view v) {
        const ExtraTone tone = ExtraToneFrom(v);
        for (const ExtraTone& earlier : o.extras) {
@@ -276,70 +216,72 @@ const std::array<KnownOption, 18> kOptions{{
        }
        o.extras.push_back(tone);
      }},
-    {"extra-hz", '\0', false,
+    {{"extra-hz", '\0', "",
+      "every FREQUENCY of --extra is in Hz instead,\n20..20000"},
      [](ToneOptions& o, std::string_view) { o.extrasInHz = true; }},
-    {"envelope", '\0', false,
+    {{"envelope", '\0', "",
+      "shape the tone by the five values below, which\nneed --envelope",
+      "Envelope:"},
      [](ToneOptions& o, std::string_view) { o.envelope = true; }},
-    {"attack", '\0', true,
+    {{"attack", '\0', "PERCENT",
+      "rise from silence to full, % of the length\n(default 10)"},
      [](ToneOptions& o, std::string_view v) {
        o.envelopeShape.Attack = WholeNumber("--attack", v, 0, 100, "%");
      }},
-    {"hold", '\0', true,
+    {{"hold", '\0', "PERCENT", "stay at full, % of the length (default 5)"},
      [](ToneOptions& o, std::string_view v) {
        o.envelopeShape.Hold = WholeNumber("--hold", v, 0, 100, "%");
      }},
-    {"decay", '\0', true,
+    {{"decay", '\0', "PERCENT",
+      "fall to the sustain level, % of the length\n(default 20)"},
      [](ToneOptions& o, std::string_view v) {
        o.envelopeShape.Decay = WholeNumber("--decay", v, 0, 100, "%");
      }},
-    {"sustain", '\0', true,
+    {{"sustain", '\0', "PERCENT", "the sustain level, % of full (default 50)"},
      [](ToneOptions& o, std::string_view v) {
        o.envelopeShape.Sustain = WholeNumber("--sustain", v, 0, 100, "%");
      }},
-    {"release", '\0', true,
+    {{"release", '\0', "PERCENT",
+      "fall to silence, % of the length (default 30)"},
      [](ToneOptions& o, std::string_view v) {
        o.envelopeShape.Release = WholeNumber("--release", v, 0, 100, "%");
      }},
-    {"output", 'o', true,
+    {{"output", 'o', "FILE",
+      "write the tone to FILE as a WAV file,\n"
+      "replacing any file of that name; 32 bytes of\n"
+      "silence follow the samples",
+      "Output, exactly one of:"},
      [](ToneOptions& o, std::string_view v) {
        if (v.empty()) throw UsageProblem("--output needs a file name");
        o.outputFile = std::string(v);
      }},
-    {"play", 'p', false,
+    {{"play", 'p', "", "play the tone and return at its end"},
      [](ToneOptions& o, std::string_view) { o.play = true; }},
-    {kHelpOption, 'h', false, nullptr},
 }};
 
-const KnownOption* FindLong(std::string_view name) {
-  for (const KnownOption& known : kOptions) {
-    if (known.longName == name) return &known;
-  }
-  return nullptr;
-}
+constexpr auto kToneOptionSpecs = [] {
+  std::array<OptionSpec, kToneOptions.size()> specs{};
+  for (std::size_t i = 0; i < specs.size(); ++i)
+    specs[i] = kToneOptions[i].spec;
+  return specs;
+}();
 
-const KnownOption* FindShort(char name) {
-  for (const KnownOption& known : kOptions) {
-    if (known.shortName != '\0' && known.shortName == name) return &known;
-  }
-  return nullptr;
-}
-
-bool IsEnvelopeValue(const KnownOption& known) {
-  for (std::string_view name :
+bool IsEnvelopeValue(std::string_view name) {
+  for (std::string_view envelopeValue :
        {"attack", "hold", "decay", "sustain", "release"}) {
-    if (known.longName == name) return true;
+    if (name == envelopeValue) return true;
   }
   return false;
 }
 
 // The checks that need the whole command line.
 void CheckCombination(const ToneOptions& options, bool frequencyGiven,
-                      const KnownOption* envelopeValueGiven) {
+                      std::string_view envelopeValueGiven) {
   if (frequencyGiven && !options.note.empty()) {
     throw UsageProblem("give either --frequency or --note, not both");
   }
-  if (envelopeValueGiven != nullptr && !options.envelope) {
-    throw UsageProblem("--" + std::string(envelopeValueGiven->longName) +
+  if (!envelopeValueGiven.empty() && !options.envelope) {
+    throw UsageProblem("--" + std::string(envelopeValueGiven) +
                        " needs --envelope");
   }
   for (const ExtraTone& tone : options.extras) {
@@ -355,59 +297,46 @@ void CheckCombination(const ToneOptions& options, bool frequencyGiven,
 
 }  // namespace
 
+const CommandSpec kToneCommand{
+    .name = "tone",
+    .operands = "(-o FILE | --play)",
+    .summary = "synthesise one tone",
+    .description =
+        "Synthesise one tone with the tone generator and write it "
+        "as a WAV\nfile or play it.\n",
+    .options = kToneOptionSpecs,
+    .maxOperands = 0,
+    .notes =
+        "When the amplitudes of --extra add up to 100 or more, the main tone\n"
+        "is silent and the extra tones share the full level in proportion.\n"
+        "The sustain lasts what attack, hold, decay and release leave of the\n"
+        "length; when they add up to more than 100 they are scaled down to\n"
+        "100 and there is no sustain. A later option replaces an earlier one\n"
+        "of the same name, except --extra.\n",
+    .example =
+        "  quillora-cli tone --frequency 1000 --duration 200 \\\n"
+        "      --waveform triangle -o t.wav\n"};
+
 ToneCommandLine ParseToneCommandLine(const std::vector<std::string>& args) {
   ToneCommandLine result;
+  const CommandLine line = ReadCommandLine(kToneCommand, args);
+  if (line.help) {
+    result.kind = ToneCommandLine::Kind::kHelp;
+    return result;
+  }
   ToneOptions& options = result.options;
   bool frequencyGiven = false;
-  const KnownOption* envelopeValueGiven = nullptr;
+  std::string_view envelopeValueGiven;
   try {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-      const std::string_view arg = args[i];
-      const KnownOption* known = nullptr;
-      std::optional<std::string_view> attached;  // "--name=VALUE", "-fVALUE"
-      if (arg.starts_with("--")) {
-        const std::string_view name = arg.substr(2, arg.find('=') - 2);
-        if (name.size() + 2 < arg.size()) {
-          attached = arg.substr(name.size() + 3);
-        }
-        known = FindLong(name);
-        if (known == nullptr) {
-          throw UsageProblem("unknown option " +
-                             Quoted(arg.substr(0, name.size() + 2)));
-        }
-        if (!known->takesValue && attached) {
-          throw UsageProblem("option '--" + std::string(name) +
-                             "' takes no value");
-        }
-      } else if (arg.size() >= 2 && arg[0] == '-') {
-        known = FindShort(arg[1]);
-        if (known == nullptr || (!known->takesValue && arg.size() > 2)) {
-          throw UsageProblem("unknown option " + Quoted(arg));
-        }
-        if (arg.size() > 2) attached = arg.substr(2);
-      } else {
-        throw UsageProblem("unexpected argument " + Quoted(arg));
-      }
-
-      if (known->longName == kHelpOption) {
-        result.kind = ToneCommandLine::Kind::kHelp;
-        return result;
-      }
-      std::string_view value;
-      if (known->takesValue) {
-        if (attached) {
-          value = *attached;
-        } else if (i + 1 < args.size()) {
-          value = args[++i];
-        } else {
-          throw UsageProblem("option '--" + std::string(known->longName) +
-                             "' needs a value");
-        }
-      }
-      known->apply(options, value);
-      if (known->longName == "frequency") frequencyGiven = true;
-      if (IsEnvelopeValue(*known) && envelopeValueGiven == nullptr) {
-        envelopeValueGiven = known;
+    if (!line.ok()) throw UsageProblem(line.error);
+    for (const GivenOption& given : line.options) {
+      const std::size_t index =
+          static_cast<std::size_t>(given.spec - kToneOptionSpecs.data());
+      kToneOptions[index].apply(options, given.value);
+      const std::string_view name = given.spec->longName;
+      if (name == "frequency") frequencyGiven = true;
+      if (IsEnvelopeValue(name) && envelopeValueGiven.empty()) {
+        envelopeValueGiven = name;
       }
     }
     CheckCombination(options, frequencyGiven, envelopeValueGiven);

@@ -11,16 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "sound/synth/envelope.h"
 #include "sound/synth/synthesis.h"
 #include "sound/synth/tone_types.h"
 
 namespace quillora {
 
-// The tone command's help: usage line, options and exit statuses.
-std::string ToneHelp();
-// The options part of ToneHelp, also shown in the companion's main help.
-extern const std::string_view kToneOptionsHelp;
+// The tone command's options, help and usage.
+extern const CommandSpec kToneCommand;
 
 struct ExtraTone {
   TTGAMLevel level = tgAMLevel1;

@@ -115,9 +115,11 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
       place->key->valueStart, place->key->valueEnd - place->key->valueStart);
   value = TrimBlanksAndTabs(value.substr(0, value.find('\0')));
   if (IsQuoted(value)) value = value.substr(1, value.size() - 2);
-  std::string text = TextAsUtf8(value);
-  text.resize(Utf8PrefixBytes(text, kMaxValueCharacters));
-  return text;
+  return TextAsUtf8(value);
+}
+
+bool IniFile::HasSection(std::string_view section) const {
+  return Locate(section, {}).has_value();
 }
 
 std::string IniFile::LineEnd() const {

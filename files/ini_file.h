@@ -18,7 +18,9 @@
 // - a value ends at a NUL byte; then, when it begins and ends with the same
 //   quotation mark (' or ") and is at least two characters long, it loses
 //   these two marks; it is read as UTF-8, or as Windows-1252 when it is not
-//   valid UTF-8, and cut to its first kMaxValueCharacters characters.
+//   valid UTF-8. A value is read whole, however long: the 2047-character
+//   cut of the profile functions would silently drop the tail of a long
+//   melody, and the next save would lose it for good.
 //
 // Writing changes only the bytes of the one value written:
 // - an existing key (the first of the first matching section) keeps its
@@ -45,8 +47,6 @@ namespace quillora {
 
 class IniFile {
  public:
-  static constexpr std::size_t kMaxValueCharacters = 2047;
-
   // The file's bytes; empty for a file that does not exist.
   explicit IniFile(std::string content = {});
 
@@ -54,6 +54,9 @@ class IniFile {
   // the key is missing. A key present with an empty value gives "".
   std::string ReadString(std::string_view section, std::string_view key,
                          std::string_view defaultValue) const;
+
+  // Whether the text holds a section line naming `section`.
+  bool HasSection(std::string_view section) const;
 
   // Sets the value of `key` in `section`. Throws std::invalid_argument when
   // `value` holds a CR, LF or NUL byte (it would break the file's lines or

@@ -29,16 +29,16 @@ void RefuseLineBreak(const std::filesystem::path& path, std::string_view value,
   }
 }
 
-// A value that the file would give back otherwise than written (longer than
-// a value may be, or not UTF-8) is refused, so that a save never makes a
-// file that opens with less than was saved.
+// A value that the file would give back otherwise than written (text that
+// is not UTF-8) is refused, so that a save never makes a file that opens
+// with other text than was saved.
 void RefuseUnreadable(const std::filesystem::path& path, const IniFile& ini,
                       std::string_view key, const std::string& value,
                       const char* what) {
   if (ini.ReadString(kSection, key, "") != value) {
     throw FileWriteError("Unable to write to " + FullName(path) + ": " + what +
-                         " would not read back whole; a melody file holds at "
-                         "most 2047 characters of UTF-8 text in a value");
+                         " would not read back as written; a melody file "
+                         "holds UTF-8 text");
   }
 }
 
@@ -57,9 +57,18 @@ std::string FlattenMelodyText(std::string_view melodyText) {
 
 MelodyFile LoadMelodyFile(const std::filesystem::path& path) {
   FileContent content = ReadWholeFile(path, kMaxMelodyFileBytes);
-  const IniFile ini(content.state == FileContent::State::kRead
-                        ? std::move(content.bytes)
-                        : std::string());
+  return ParseMelodyFile(content.state == FileContent::State::kRead
+                             ? std::move(content.bytes)
+                             : std::string());
+}
+
+bool IsMelodyFile(const std::string& bytes) {
+  // Only the section lines matter; a copy is cheap next to reading a file.
+  return IniFile(bytes).HasSection(kSection);
+}
+
+MelodyFile ParseMelodyFile(std::string bytes) {
+  const IniFile ini(std::move(bytes));
   return MelodyFile{ini.ReadString(kSection, kTitleKey, ""),
                     ini.ReadString(kSection, kNotesKey, ""),
                     ini.ReadString(kSection, kTempoKey, kDefaultTempo)};

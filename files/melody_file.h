@@ -56,8 +56,14 @@ std::string FlattenMelodyText(std::string_view melodyText);
 // Reads the melody file `path`. Never fails: a missing, unreadable or
 // foreign file, a missing section or a missing key gives the defaults (an
 // empty title, empty notes, the tempo "120"); a key present with an empty
-// value gives "". Values come as UTF-8, each cut to 2047 characters.
+// value gives "". Values come as UTF-8, whole.
 MelodyFile LoadMelodyFile(const std::filesystem::path& path);
+
+// The same reading, of a melody file's bytes already in memory.
+MelodyFile ParseMelodyFile(std::string bytes);
+
+// Whether `bytes` are a melody file: an INI text with a [Melody] section.
+bool IsMelodyFile(const std::string& bytes);
 
 // Writes the three values, as given, into section "Melody" of `path`,
 // creating the file if needed and keeping every other byte of an existing

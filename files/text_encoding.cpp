@@ -89,16 +89,4 @@ std::string TextAsUtf8(std::string_view text) {
   return Windows1252ToUtf8(text);
 }
 
-std::size_t Utf8PrefixBytes(std::string_view text, std::size_t characters) {
-  std::size_t i = 0;
-  for (std::size_t count = 0; count < characters && i < text.size(); ++count) {
-    ++i;
-    while (i < text.size() &&
-           IsContinuation(static_cast<unsigned char>(text[i]))) {
-      ++i;
-    }
-  }
-  return i;
-}
-
 }  // namespace quillora

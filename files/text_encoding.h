@@ -23,8 +23,4 @@ std::string Windows1252ToUtf8(std::string_view text);
 // `text` itself when it is valid UTF-8, else its Windows-1252 reading.
 std::string TextAsUtf8(std::string_view text);
 
-// The number of bytes that the first `characters` characters of the valid
-// UTF-8 text `text` take (all of it when it has fewer characters).
-std::size_t Utf8PrefixBytes(std::string_view text, std::size_t characters);
-
 }  // namespace quillora

@@ -34,6 +34,7 @@ std::unique_ptr<SdlSoundOutput> SdlSoundOutput::Open(BlockMonitor monitor) {
   const bool opened = output->OpenDevice();
   SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   if (!opened) return nullptr;
+  output->silentFallback_ = true;
   return output;
 }
 

@@ -52,6 +52,9 @@ class SdlSoundOutput final : public SoundOutput {
   // device's frame rate.
   const std::string& DriverName() const { return driverName_; }
   std::uint32_t FrameRate() const { return frameRate_; }
+  // Whether no real device opened and the silent fallback plays instead;
+  // false when the dummy driver is what SDL_AUDIODRIVER asked for.
+  bool IsSilentFallback() const { return silentFallback_; }
 
   SdlSoundOutput(const SdlSoundOutput&) = delete;
   SdlSoundOutput& operator=(const SdlSoundOutput&) = delete;
@@ -68,6 +71,7 @@ class SdlSoundOutput final : public SoundOutput {
   std::uint32_t device_ = 0;  // SDL's device id; 0 while none is open
   std::uint32_t frameRate_ = 0;
   std::string driverName_;
+  bool silentFallback_ = false;
 };
 
 // The SDL output as the process's sound output, or null when none opens (the

@@ -142,6 +142,9 @@ struct HelpCase {
   const char* typesAsked;  // the types xdg-mime was asked about, in order
 };
 
+// Rows print by name in test listings.
+void PrintTo(const HelpCase& c, std::ostream* out) { *out << c.name; }
+
 class HelpChoiceTest : public DesktopServicesTest,
                        public testing::WithParamInterface<HelpCase> {};
 

@@ -47,28 +47,39 @@ TEST_F(MelodyFileCommandsTest, KeysOfAFileMatchKeysOfTheTypedMelody) {
   EXPECT_EQ(fromFile.out, Run({"keys"}, typed).out);
 }
 
-TEST_F(MelodyFileCommandsTest, FailuresExitOneWithTheReason) {
+// An input that cannot be read exits 2 naming it; a file that cannot be
+// written exits 1.
+TEST_F(MelodyFileCommandsTest, FailuresExitWithTheReason) {
   const struct {
     std::vector<std::string> args;
     std::string input, err;
+    int status;
   } cases[] = {
       {{"keys", Path("missing.qlr")},
        "",
-       "quillora-cli: no such file: " + Path("missing.qlr") + "\n"},
+       "quillora-cli: " + Path("missing.qlr") + ": no such file\n",
+       kExitUsage},
       {{"keys", folder_.string()},
        "",
-       "quillora-cli: cannot read " + folder_.string() + " as a melody file\n"},
+       "quillora-cli: " + folder_.string() + ": is a folder, not a melody\n",
+       kExitUsage},
+      {{"save", Path("t.qlr"), Path("missing.txt")},
+       "",
+       "quillora-cli: " + Path("missing.txt") + ": no such file\n",
+       kExitUsage},
       {{"save", Path("none/t.qlr")},
        "4c1",
-       "quillora-cli: Unable to write to " + Path("none/t.qlr") + "\n"},
+       "quillora-cli: Unable to write to " + Path("none/t.qlr") + "\n",
+       kExitFailure},
       {{"save", Path("t.qlr"), "--title", "a\nb"},
        "4c1",
        "quillora-cli: Unable to write to " + Path("t.qlr") +
-           ": the title holds a line break\n"},
+           ": the title holds a line break\n",
+       kExitFailure},
   };
   for (const auto& c : cases) {
     const CliRun run = Run(c.args, c.input);
-    EXPECT_EQ(run.status, kExitFailure) << c.args[1];
+    EXPECT_EQ(run.status, c.status) << c.args[1];
     EXPECT_EQ(run.err, c.err);
   }
   EXPECT_FALSE(fs::exists(Path("t.qlr")));

@@ -47,10 +47,11 @@ TEST_F(MelodyToolCommandsTest, ImportWritesAMelodyFileAsSaveDoes) {
 
 TEST_F(MelodyToolCommandsTest, ImportRefusesTextThatIsNotRtttl) {
   const CliRun run = Run({"import-rtttl"}, "8c2 4#f1 16-");
-  EXPECT_EQ(run.status, kExitFailure);
+  EXPECT_EQ(run.status, kExitUsage);
   EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err.find("import-rtttl: not RTTTL: "), std::string::npos);
-  EXPECT_EQ(Run({"import-rtttl", Path("missing.rtttl")}).status, kExitFailure);
+  EXPECT_NE(run.err.find("quillora-cli: standard input: not RTTTL: "),
+            std::string::npos);
+  EXPECT_EQ(Run({"import-rtttl", Path("missing.rtttl")}).status, kExitUsage);
 }
 
 TEST_F(MelodyToolCommandsTest, ExportReadsNotesOrAMelodyFile) {

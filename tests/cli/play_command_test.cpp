@@ -56,11 +56,11 @@ TEST(PlayCommandTest, RefusesWhatItCannotRead) {
        kExitUsage,
        "needs a value"},
       {"unknown_option", {"play", "--loud"}, kExitUsage, "--loud"},
-      {"two_files", {"play", "a", "b"}, kExitUsage, "only one"},
+      {"two_files", {"play", "a", "b"}, kExitUsage, "unexpected argument 'b'"},
       {"missing_file",
        {"play", "--dry-run", "/nonexistent/melody.txt"},
-       kExitFailure,
-       "cannot read /nonexistent/melody.txt"},
+       kExitUsage,
+       "quillora-cli: /nonexistent/melody.txt: no such file"},
   };
   for (const auto& c : cases) {
     const CliRun run = RunPlay(c.args, "");

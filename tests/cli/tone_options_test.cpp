@@ -223,7 +223,7 @@ TEST_P(ToneOptionsBadTest, IsRefusedWithAMessage) {
   std::ostringstream out, err;
   EXPECT_EQ(RunCli(args, in, out, err), kExitUsage);
   EXPECT_EQ(out.str(), "");
-  EXPECT_EQ(err.str(), "quillora-cli: " + GetParam().message +
+  EXPECT_EQ(err.str(), "quillora-cli: tone: " + GetParam().message +
                            "\nTry 'quillora-cli tone --help'.\n");
 }
 
@@ -305,8 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "unknown option '--volume'"},
         BadCase{"UnknownShortOption", {"-x", "-p"}, "unknown option '-x'"},
         BadCase{"BundledFlags", {"-ph"}, "unknown option '-ph'"},
-        BadCase{"LoneDashes", {"--", "-p"}, "unknown option '--'"},
-        BadCase{"Argument", {"t.wav"}, "unexpected argument 't.wav'"},
+        BadCase{"OptionsEndedByDashes", {"--", "-p"}, "takes no file: '-p'"},
+        BadCase{"Argument", {"t.wav"}, "takes no file: 't.wav'"},
         BadCase{"NeitherOutputNorPlay",
                 {"-f", "440"},
                 "tone needs --output FILE or --play"},

@@ -31,7 +31,7 @@ TEST_P(IniReadTest, ReadsTheValue) {
             c.expected);
 }
 
-const std::string k2047(2047, 'a');
+const std::string kLong = std::string(9000, 'a') + "\xC3\xA9";
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, IniReadTest,
@@ -89,16 +89,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "a \"b\""},
         ReadCase{"OnlyOnePairStripped", "[Melody]\nTitle=\"\"x\"\"\n", "Title",
                  "\"x\""},
-        ReadCase{"Length2047Kept", "[Melody]\nNotes=" + k2047 + "\n", "Notes",
-                 k2047},
-        ReadCase{"Length2048Cut", "[Melody]\nNotes=" + k2047 + "b\n", "Notes",
-                 k2047},
-        ReadCase{"CutAfterQuotesStripped",
-                 "[Melody]\nNotes=\"" + k2047 + "\"\n", "Notes", k2047},
-        ReadCase{
-            "CutCountsCharactersNotBytes",
-            "[Melody]\nTitle=" + std::string(2046, 'a') + "\xC3\xA9\xC3\xA9\n",
-            "Title", std::string(2046, 'a') + "\xC3\xA9"},
+        // A long melody is read whole: no cut at the old 2047 characters.
+        ReadCase{"LongValueReadWhole", "[Melody]\nNotes=" + kLong + "\n",
+                 "Notes", kLong},
+        ReadCase{"LongQuotedValueReadWhole",
+                 "[Melody]\nNotes=\"" + kLong + "\"\n", "Notes", kLong},
         ReadCase{"Utf8Kept", "[Melody]\nTitle=Caf\xC3\xA9 \xE2\x82\xAC\n",
                  "Title", "Caf\xC3\xA9 \xE2\x82\xAC"},
         ReadCase{"Windows1252Converted", "[Melody]\nTitle=Caf\xE9 \x80\x93\n",

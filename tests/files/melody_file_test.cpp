@@ -106,9 +106,9 @@ TEST_F(MelodyFileTest, LoadsWhatTheFileHolds) {
       {"a title from an 8-bit system",
        "[Melody]\r\nTitle=Fr\xE8re Jacques\r\n",
        {"Fr\xC3\xA8re Jacques", "", "120"}},
-      {"2048 characters of notes",
-       "[Melody]\r\nNotes=" + std::string(2048, 'x') + "\r\n",
-       {"", std::string(2047, 'x'), "120"}},
+      {"a melody longer than the old 2047-character cut",
+       "[Melody]\r\nNotes=" + std::string(9000, 'x') + "\r\n",
+       {"", std::string(9000, 'x'), "120"}},
   };
   for (const auto& c : cases) {
     WriteBytes(File("in.qlr"), c.content);
@@ -200,29 +200,27 @@ TEST_F(MelodyFileTest, ALineBreakInAValueIsRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(FolderListing(), std::set<std::string>{"tune.qlr"});
 }
 
-// A melody longer than a value may hold would open cut, and a second save
-// would lose its tail for good: it is refused while the window still holds
-// it whole.
-TEST_F(MelodyFileTest, AValueThatWouldNotReadBackWholeIsRefused) {
+// A long melody saves and opens whole, and saves again unchanged. A value
+// that would open as other text than was saved is refused while the window
+// still holds it.
+TEST_F(MelodyFileTest, LongMelodiesRoundTripAndUnreadableValuesAreRefused) {
   const std::string before = "[Melody]\r\nTitle=Old\r\nTemp=90\r\n";
   WriteBytes(File("tune.qlr"), before);
   MelodyFile longest = tune_;
-  longest.notes = std::string(2047, 'x');
+  for (int i = 0; i < 1000; ++i) longest.notes += "16c#2 ";
+  longest.notes += "4-";
   SaveMelodyFile(File("long.qlr"), longest);
   EXPECT_EQ(LoadMelodyFile(File("long.qlr")), longest);
+  const std::string saved = ReadBytes(File("long.qlr"));
+  SaveMelodyFile(File("long.qlr"), LoadMelodyFile(File("long.qlr")));
+  EXPECT_EQ(ReadBytes(File("long.qlr")), saved);
 
-  MelodyFile tooLong = tune_;
-  tooLong.notes = std::string(2048, 'x');
-  ExpectSaveFails(File("tune.qlr"), tooLong,
-                  "Unable to write to " + File("tune.qlr").string() +
-                      ": the melody would not read back whole; a melody file "
-                      "holds at most 2047 characters of UTF-8 text in a value");
   MelodyFile notUtf8 = tune_;
   notUtf8.title = "caf\xE9";
   ExpectSaveFails(File("tune.qlr"), notUtf8,
                   "Unable to write to " + File("tune.qlr").string() +
-                      ": the title would not read back whole; a melody file "
-                      "holds at most 2047 characters of UTF-8 text in a value");
+                      ": the title would not read back as written; a melody "
+                      "file holds UTF-8 text");
   EXPECT_EQ(ReadBytes(File("tune.qlr")), before);
   EXPECT_EQ(FolderListing(), (std::set<std::string>{"long.qlr", "tune.qlr"}));
 }

@@ -26,6 +26,9 @@ struct ImportCase {
   std::int32_t tempo;
 };
 
+// Rows print by name in test listings.
+void PrintTo(const ImportCase& c, std::ostream* out) { *out << c.name; }
+
 class RtttlImportCases : public testing::TestWithParam<ImportCase> {};
 
 TEST_P(RtttlImportCases, GivesTheComposerNotes) {
@@ -115,6 +118,9 @@ struct RefusedCase {
   std::string_view text;
   std::string_view error;
 };
+
+// Rows print by name in test listings.
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 
 class RtttlRefused : public testing::TestWithParam<RefusedCase> {};
 

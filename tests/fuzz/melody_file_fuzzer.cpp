@@ -1,6 +1,6 @@
 // Any bytes as an INI file, and any value written into it: reading never
-// fails; a written value reads back as written (as UTF-8, cut to 2047
-// characters), no other key changes, and writing the same value again
+// fails; a written value reads back as written (as UTF-8, whole), no other
+// key changes, and writing the same value again
 // changes nothing. A value that would break the file's lines is refused
 // without touching it.
 #include <cstddef>
@@ -110,9 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     Check(ini.Content() == content);
     return 0;
   }
-  std::string expected = quillora::TextAsUtf8(value);
-  expected.resize(
-      quillora::Utf8PrefixBytes(expected, IniFile::kMaxValueCharacters));
+  const std::string expected = quillora::TextAsUtf8(value);
   Check(ini.ReadString(section, key, "\x02") == expected);
   for (std::size_t i = 0; i < probes.size(); ++i) {
     const auto& [s, k] = probes[i];

@@ -29,6 +29,9 @@ struct ReasonCase {
   std::string_view reason;
 };
 
+// Rows print by name in test listings.
+void PrintTo(const ReasonCase& c, std::ostream* out) { *out << c.name; }
+
 class TokenReasons : public testing::TestWithParam<ReasonCase> {};
 
 TEST_P(TokenReasons, NameTheFirstCheckThatFails) {

@@ -89,6 +89,9 @@ struct RenderCase {
   std::int32_t tempo;
 };
 
+// Rows print by name in test listings.
+void PrintTo(const RenderCase& c, std::ostream* out) { *out << c.name; }
+
 class MelodyRenderCases : public testing::TestWithParam<RenderCase> {};
 
 TEST_P(MelodyRenderCases, SoundsThePlayersEventsForTheirLengths) {
