@@ -127,6 +127,25 @@ TEST_F(MelodyFileDialogsTest, OpenFillsTheFieldsAndRunsTheirHandlers) {
   EXPECT_EQ(form_->Edit3->Text(), "120");  // Edit3Change corrected "fast"
 }
 
+// A melody longer than the old 2047-character cut opens whole, as the
+// companion's save wrote it, and saves back unchanged.
+TEST_F(MelodyFileDialogsTest, ALongMelodyOpensWhole) {
+  std::string notes;
+  for (int i = 0; i < 250; ++i) notes += "8c2 16#d2 4g1 32- ";
+  notes.pop_back();
+  WriteBytes(folder_ / "long.qlr",
+             "[Melody]\r\nTitle=Long\r\nNotes=" + notes + "\r\nTemp=140\r\n");
+  AnswerDialogsWith(folder_ / "long.qlr");
+  QTest::mouseClick(form_->SpeedButton5->Widget(), Qt::LeftButton);
+  EXPECT_EQ(form_->Memo1->Text(), notes);
+  EXPECT_EQ(form_->Label2->Caption(), "1000");
+
+  const std::string before = ReadBytes(folder_ / "long.qlr");
+  AnswerDialogsWith(folder_ / "long.qlr");
+  QTest::mouseClick(form_->SpeedButton6->Widget(), Qt::LeftButton);
+  EXPECT_EQ(ReadBytes(folder_ / "long.qlr"), before);
+}
+
 TEST_F(MelodyFileDialogsTest, OpenTakesTheDefaultsOfMissingValues) {
   form_->Memo1->SetText("8c2 8d2");
   const struct {
