@@ -21,6 +21,9 @@ packages=(
   xvfb xauth xdotool fonts-liberation2 fonts-dejavu-core sox ccache clang-format
   fp-utils libchm-bin xdg-utils
   openbox desktop-file-utils appstream shared-mime-info dpkg-dev man-db file
+  bash-completion
+  libsndfile1-dev libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
+  ffmpeg sndfile-programs midicsv python3-mido
 )
 
 install_missing_packages() {

@@ -40,7 +40,8 @@ for file in ./usr/bin/quillora ./usr/bin/quillora-cli \
   ./usr/share/metainfo/org.example.Quillora.metainfo.xml \
   ./usr/share/mime/packages/org.example.Quillora.xml \
   ./usr/share/icons/hicolor/256x256/apps/org.example.Quillora.png \
-  ./usr/share/man/man1/quillora-cli.1.gz; do
+  ./usr/share/man/man1/quillora-cli.1.gz \
+  ./usr/share/bash-completion/completions/quillora-cli; do
   grep -qxF "$file" <<<"$contents" || fail "the package lacks $file"
 done
 # Nothing outside /usr.

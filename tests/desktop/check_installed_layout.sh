@@ -20,7 +20,7 @@ for file in lib/quillora/qz.chm lib/quillora/help/contents.html \
   lib/quillora/help/style.css lib/quillora/melodies/ode_to_joy.qlr \
   share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
   share/mime/packages/$id.xml share/man/man1/quillora.1.gz \
-  share/man/man1/quillora-cli.1.gz; do
+  share/man/man1/quillora-cli.1.gz share/bash-completion/completions/quillora-cli; do
   [ -f "$prefix/$file" ] || fail "$file is missing"
 done
 
