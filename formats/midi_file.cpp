@@ -536,23 +536,32 @@ void PutBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value,
   }
 }
 
-void PutVariableLength(std::vector<std::uint8_t>& out, std::uint64_t value) {
-  const std::uint32_t capped = static_cast<std::uint32_t>(
-      std::min<std::uint64_t>(value, kMaxVariableLength));
+// A number below 2^28 in the variable-length form.
+void PutVariableLength(std::vector<std::uint8_t>& out, std::uint32_t value) {
   int shift = 21;
-  while (shift > 0 && (capped >> shift) == 0) shift -= 7;
+  while (shift > 0 && (value >> shift) == 0) shift -= 7;
   for (; shift > 0; shift -= 7) {
-    out.push_back(static_cast<std::uint8_t>(0x80 | ((capped >> shift) & 0x7F)));
+    out.push_back(static_cast<std::uint8_t>(0x80 | ((value >> shift) & 0x7F)));
   }
-  out.push_back(static_cast<std::uint8_t>(capped & 0x7F));
+  out.push_back(static_cast<std::uint8_t>(value & 0x7F));
 }
 
 void PutMeta(std::vector<std::uint8_t>& out, std::uint8_t type,
              std::span<const std::uint8_t> payload) {
   out.push_back(0xFF);
   out.push_back(type);
-  PutVariableLength(out, payload.size());
+  PutVariableLength(out, static_cast<std::uint32_t>(payload.size()));
   out.insert(out.end(), payload.begin(), payload.end());
+}
+
+// The delta time before the next event. A delta longer than the form holds
+// is bridged by empty text events.
+void PutDelta(std::vector<std::uint8_t>& out, std::uint64_t delta) {
+  for (; delta > kMaxVariableLength; delta -= kMaxVariableLength) {
+    PutVariableLength(out, kMaxVariableLength);
+    PutMeta(out, 0x01, {});
+  }
+  PutVariableLength(out, static_cast<std::uint32_t>(delta));
 }
 
 std::span<const std::uint8_t> Bytes(const std::string& text) {
@@ -571,7 +580,7 @@ std::vector<std::uint8_t> TrackBytes(const MidiTrack& track) {
   }
   std::uint64_t tick = 0;
   for (const MidiEvent& event : track.events) {
-    PutVariableLength(out, event.tick - std::min(event.tick, tick));
+    PutDelta(out, event.tick - std::min(event.tick, tick));
     tick = std::max(tick, event.tick);
     const std::uint8_t channel = event.channel & 0x0F;
     switch (event.kind) {
@@ -612,7 +621,7 @@ std::vector<std::uint8_t> TrackBytes(const MidiTrack& track) {
       }
     }
   }
-  PutVariableLength(out, track.endTick - std::min(track.endTick, tick));
+  PutDelta(out, track.endTick - std::min(track.endTick, tick));
   PutMeta(out, 0x2F, {});
   return out;
 }

@@ -104,8 +104,11 @@ MidiFileRead ReadMidiFile(std::span<const std::uint8_t> bytes);
 // The bytes of `file`: each track gets its name and instrument name events
 // when they are not empty, its events with note-offs as 0x80 messages
 // (velocity 64), and its end of track at endTick or at its last event,
-// whichever is later. Events must be in tick order, tracks at most 65535,
-// and the division as ReadMidiFile gives it.
+// whichever is later; a gap between events too long for a delta time is
+// bridged by empty text events. Events must be in tick order, names below
+// 2^28 bytes, tracks at most 65535, and the division as ReadMidiFile gives
+// it. What ReadMidiFile reads, WriteMidiFile writes so that it reads back
+// the same.
 std::vector<std::uint8_t> WriteMidiFile(const MidiFile& file);
 
 }  // namespace quillora

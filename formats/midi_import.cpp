@@ -168,6 +168,12 @@ struct Note {
   std::uint8_t channel = 0;
 };
 
+// The composer's octave of a MIDI key: 1 for keys 72 to 83, 0 below them,
+// and so on.
+std::int32_t ComposerOctave(std::int32_t key) {
+  return (key - kComposerC1Key + 120) / 12 - 9;
+}
+
 std::string Plural(std::size_t count, std::string_view word) {
   return std::to_string(count) + " " + std::string(word) +
          (count == 1 ? "" : "s");
@@ -699,7 +705,7 @@ MidiImport ImportMidi(std::span<const std::uint8_t> bytes,
       ++moved;
       largestMove = std::max(largestMove, std::abs(move));
     }
-    placed.push_back({gridStart, 0, end, note.key, note.key / 12 - 5});
+    placed.push_back({gridStart, 0, end, note.key, ComposerOctave(note.key)});
   }
   // Ends round up: players shorten notes to detach them, the composer
   // writes them whole. A hundredth of a step absorbs the ticks' rounding.

@@ -262,10 +262,10 @@ TEST(MidiFileWriteTest, WhatItWritesReadsBackEventForEvent) {
                          .kind = MidiEventKind::kTimeSignature,
                          .numerator = 6,
                          .denominatorPower = 3},
-                        {.tick = 200'000'000,
+                        {.tick = 600'000'000,
                          .kind = MidiEventKind::kTempo,
                          .microsecondsPerQuarter = 0xFFFFFF}};
-    conductor.endTick = 200'000'000;
+    conductor.endTick = 600'000'000;
     MidiTrack& tune = file.tracks.emplace_back();
     tune.instrumentName = "Whistle";
     tune.events = {
