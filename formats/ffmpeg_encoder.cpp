@@ -8,6 +8,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -56,8 +57,9 @@ class AacWriter {
   // this many.
   int FrameSize() const { return encoder_->frame_size; }
 
-  // Encodes `frames` frames of interleaved samples and writes out what
-  // the encoder has ready. False on a failure (see error()).
+  // Encodes the first `frames` frames (at most FrameSize()) of
+  // `interleaved` and writes out what the encoder has ready. False on a
+  // failure (see error()).
   bool Encode(std::span<const std::int16_t> interleaved, int frames);
   // Drains the encoder and completes the file. False on a failure.
   bool Finish();
@@ -198,12 +200,20 @@ std::string EncodeAacInMp4(FrameStream& sound, std::string_view title,
                            const AfterBlock& afterBlock) {
   AacWriter writer(sound.SampleRate(), sound.Channels(), title, file);
   if (!writer.error().empty()) return writer.error();
-  // One encoder frame at a time: only the last may be shorter.
+  // Blocks of whole encoder frames, handed over one encoder frame at a
+  // time: only the sound's last frame may be shorter.
   const auto frameSize = static_cast<std::size_t>(writer.FrameSize());
-  std::vector<std::int16_t> block(frameSize * sound.Channels());
+  const std::size_t channels = sound.Channels();
+  std::vector<std::int16_t> block(4 * frameSize * channels);
   std::uint64_t written = 0;
   while (const std::size_t frames = sound.Read(block)) {
-    if (!writer.Encode(block, static_cast<int>(frames))) return writer.error();
+    for (std::size_t first = 0; first < frames; first += frameSize) {
+      const std::size_t count = std::min(frameSize, frames - first);
+      if (!writer.Encode(std::span(block).subspan(first * channels),
+                         static_cast<int>(count))) {
+        return writer.error();
+      }
+    }
     written += frames;
     if (afterBlock && !afterBlock(written)) {
       return "the encoding was stopped before its end";

@@ -65,7 +65,10 @@ RingtoneExport ExportRingtone(const RingtoneRequest& request,
   // rather than after the render.
   FileReplacement replacement(request.output);
   if (!replacement.ok()) {
-    result.error = "unable to write to " + request.output.string();
+    result.error =
+        "unable to write to " + request.output.string() +
+        (MayReplaceFile(request.output) ? ": its folder is missing or read-only"
+                                        : ": it is read-only or not a file");
     return result;
   }
   Report(progress, 0.0);

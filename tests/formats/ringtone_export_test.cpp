@@ -439,7 +439,8 @@ TEST_F(RingtoneExportTest, AReadOnlyFileStaysAsItWas) {
   const fs::path file = EarlierFile("ring.mp3");
   fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
   const RingtoneExport result = ExportRingtone(Request("ring.mp3"));
-  EXPECT_FALSE(result.ok());
+  EXPECT_NE(result.error.find("it is read-only"), std::string::npos)
+      << result.error;
   EXPECT_EQ(Content(file), kEarlierContent);
   EXPECT_EQ(Files(), std::vector<std::string>{"ring.mp3"});
 }
