@@ -29,8 +29,8 @@ constexpr std::array<FileType, 8> kFileTypes = {{
     {".m4r", AudioFileFormat::kM4r},
 }};
 
-// The lossy formats' rate: Opus takes no other, and MP3 none above it.
-constexpr std::uint32_t kLossyRate = 48000;
+// The rate of every format but WAV (see the header).
+constexpr std::uint32_t kPhoneRate = 48000;
 
 std::string WriteWavFile(FrameStream& sound, const std::filesystem::path& file,
                          const AfterBlock& afterBlock) {
@@ -88,9 +88,7 @@ std::string_view AudioFileFormatName(AudioFileFormat format) {
 }
 
 std::uint32_t AudioFileSampleRate(AudioFileFormat format) {
-  return format == AudioFileFormat::kWav || format == AudioFileFormat::kFlac
-             ? 0
-             : kLossyRate;
+  return format == AudioFileFormat::kWav ? 0 : kPhoneRate;
 }
 
 std::string EncodeAudioFile(AudioFileFormat format, FrameStream& sound,

@@ -12,9 +12,10 @@
 //   M4A, M4R (AAC in MP4)    FFmpeg's native AAC encoder and its "ipod"
 //                            muxer, asked for by name since FFmpeg does not
 //                            know the .m4r extension.
-// Each format is written at a rate its players take (AudioFileSampleRate):
-// the lossless ones keep the render's own rate, the lossy ones take 48000
-// frames per second, which the render makes itself. The title goes into
+// Each format is written at a rate that phones take (AudioFileSampleRate):
+// WAV keeps the render's own rate, every other format takes 48000 frames
+// per second (Opus no other, MP3 none higher, and Android promises FLAC no
+// higher), which the render makes itself. The title goes into
 // the file's tags wherever the format has them: Vorbis comments, MP4 tags,
 // and for MP3 an ID3v2.4 tag of our own in UTF-8 (LAME would take it for
 // Latin-1); not into WAV, whose bytes stay those of the WAV export.
@@ -52,8 +53,8 @@ std::string KnownAudioExtensions();
 // The format's name for people: "Ogg Vorbis", "M4R (iPhone ringtone)".
 std::string_view AudioFileFormatName(AudioFileFormat format);
 
-// The rate, in frames per second, at which the format is written: 48000
-// for the lossy formats; 0 for WAV and FLAC, which take the sound's own.
+// The rate, in frames per second, at which the format is written: 48000;
+// 0 for WAV, which takes the sound's own.
 std::uint32_t AudioFileSampleRate(AudioFileFormat format);
 
 // Writes `sound`, read from where it stands to its end, to a new file (or

@@ -1,7 +1,8 @@
 // Ringtone files read back by an independent reader: FFmpeg's ffprobe says
 // what each file holds (codec, rate, channels, length, title) and ffmpeg
 // decodes it to PCM, which is held to the WAV render's samples: equal for
-// the lossless formats, closely correlated for the lossy ones. Then the
+// the lossless formats (FLAC's at its rate of 48000: the render made at that
+// rate), closely correlated for the lossy ones. Then the
 // shaping measured in decoded samples, and the failures (an unknown
 // extension, a cancel, a read-only file, a file-size limit) that must leave
 // the earlier file byte for byte and no temporary file.
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -29,6 +31,7 @@
 
 #include "files/file_replacement.h"
 #include "sound/player/melody_render.h"
+#include "sound/player/melody_sound.h"
 
 namespace quillora {
 namespace {
@@ -40,7 +43,8 @@ constexpr const char* kMelody =
     "8d2 8d2 8d2 8d2 2c2";
 constexpr std::int32_t kTempo = 120;
 constexpr const char* kTitle = "Hänschen klein, Ελληνικά 日本語";
-constexpr std::uint32_t kRenderRate = 96000;
+constexpr std::uint32_t kRenderRate = 96000;   // the WAV render's
+constexpr std::uint32_t kEncodedRate = 48000;  // the other formats'
 
 // The standard output of a shell command.
 std::string Run(const std::string& command) {
@@ -140,6 +144,12 @@ double Rms(const std::vector<std::int16_t>& samples, std::size_t first,
 class RingtoneExportTest : public testing::Test {
  protected:
   void SetUp() override {
+    static const bool readersThere =
+        std::system(
+            "ffprobe -version >/dev/null 2>&1 && "
+            "ffmpeg -version >/dev/null 2>&1") == 0;
+    ASSERT_TRUE(readersThere) << "the files are read back with ffprobe and "
+                                 "ffmpeg (Debian's ffmpeg package)";
     std::string pattern =
         (fs::temp_directory_path() / "quillora_ringtone_XXXXXX").string();
     folder_ = mkdtemp(pattern.data());
@@ -148,6 +158,9 @@ class RingtoneExportTest : public testing::Test {
     wavFile_ = wav.str();
     wavSamples_ = Samples(std::string_view(wavFile_).substr(44));
     wavMilliseconds_ = wavSamples_.size() * 1000 / kRenderRate;
+    MelodySound encoded(kMelody, kTempo, kEncodedRate);
+    encodedSamples_.resize(encoded.FrameCount());
+    encoded.Read(encodedSamples_);
   }
   void TearDown() override {
     fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
@@ -187,6 +200,7 @@ class RingtoneExportTest : public testing::Test {
   fs::path folder_;
   std::string wavFile_;
   std::vector<std::int16_t> wavSamples_;
+  std::vector<std::int16_t> encodedSamples_;  // the render at kEncodedRate
   std::uint64_t wavMilliseconds_ = 0;
 };
 
@@ -235,8 +249,10 @@ TEST_P(RingtoneFormats, FfmpegReadsBackTheMelodyAndItsTitle) {
   EXPECT_NEAR(decoded.size() * 1000.0 / probe.sampleRate,
               static_cast<double>(wavMilliseconds_), 30.0);
   if (c.lossless) {
-    EXPECT_EQ(decoded, wavSamples_);
-  } else {
+    EXPECT_EQ(decoded,
+              c.sampleRate == kRenderRate ? wavSamples_ : encodedSamples_);
+  }
+  if (c.sampleRate != kRenderRate) {
     // Brought back to the render's rate by FFmpeg's own resampler.
     const auto [correlation, lag] =
         BestCorrelation(Decode(file, kRenderRate), wavSamples_, 64);
@@ -294,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"ogg_vorbis", "ring.ogg", "vorbis", 48000, false},
         FormatCase{"oga_upper_case", "ring.OGA", "vorbis", 48000, false},
         FormatCase{"opus", "ring.opus", "opus", 48000, false},
-        FormatCase{"flac", "ring.flac", "flac", 96000, true},
+        FormatCase{"flac", "ring.flac", "flac", 48000, true},
         FormatCase{"mp3", "ring.Mp3", "mp3", 48000, false},
         FormatCase{"m4a", "ring.m4a", "aac", 48000, false},
         FormatCase{"m4r", "ring.M4R", "aac", 48000, false}),
@@ -312,14 +328,14 @@ TEST_F(RingtoneExportTest, FlacHoldsTheRepeatsPausesAndFadeSampleForSample) {
   EXPECT_EQ(result.durationMilliseconds, 3 * wavMilliseconds_ + 800);
 
   const std::vector<std::int16_t> decoded =
-      Decode(folder_ / "ring.flac", kRenderRate);
-  const std::size_t play = wavSamples_.size();
-  const std::size_t pause = 400 * kRenderRate / 1000;
-  const std::size_t fade = 800 * kRenderRate / 1000;
+      Decode(folder_ / "ring.flac", kEncodedRate);
+  const std::size_t play = encodedSamples_.size();
+  const std::size_t pause = 400 * kEncodedRate / 1000;
+  const std::size_t fade = 800 * kEncodedRate / 1000;
   ASSERT_EQ(decoded.size(), 3 * play + 2 * pause);
   for (std::size_t f = 0; f < decoded.size(); ++f) {
     const std::size_t inPeriod = f % (play + pause);
-    std::int64_t expected = inPeriod < play ? wavSamples_[inPeriod] : 0;
+    std::int64_t expected = inPeriod < play ? encodedSamples_[inPeriod] : 0;
     const std::size_t left = decoded.size() - f;
     if (left <= fade)
       expected = expected * std::int64_t(left) / std::int64_t(fade);
