@@ -5,6 +5,7 @@
 
 #include "cli/melody_file_commands.h"
 #include "cli/melody_tool_commands.h"
+#include "cli/midi_commands.h"
 #include "cli/play_command.h"
 #include "cli/tone_command.h"
 #include "cli/tone_options.h"
@@ -35,6 +36,8 @@ const Command kCommands[] = {
     {&kSaveCommand, RunSave},
     {&kImportRtttlCommand, RunImportRtttl},
     {&kExportRtttlCommand, RunExportRtttl},
+    {&kImportMidiCommand, RunImportMidi},
+    {&kExportMidiCommand, RunExportMidi},
     {&kToneCommand, RunTone},
 };
 

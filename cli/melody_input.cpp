@@ -9,6 +9,7 @@
 #include "base/text_ops.h"
 #include "files/file_replacement.h"
 #include "files/melody_file.h"
+#include "formats/midi_import.h"
 #include "formats/rtttl_import.h"
 #include "notation/note_table.h"
 
@@ -77,6 +78,26 @@ MelodyRead ReadRtttlText(std::string bytes) {
   return read;
 }
 
+// A Standard MIDI File starts with its header chunk; an RMID file wraps one
+// in RIFF.
+bool IsMidiFile(const std::string& bytes) {
+  return bytes.starts_with("MThd") ||
+         (bytes.starts_with("RIFF") && bytes.compare(8, 4, "RMID") == 0);
+}
+
+MelodyRead ReadMidiBytes(std::string bytes) {
+  MidiImport imported = ImportMidi(
+      {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  MelodyRead read;
+  if (!imported.ok()) {
+    read.error = std::move(imported.error);
+    return read;
+  }
+  read.melody = {std::move(imported.title), std::move(imported.notes),
+                 imported.tempo, "MIDI", std::move(imported.warnings)};
+  return read;
+}
+
 struct Recogniser {
   bool (*matches)(const std::string& bytes);
   MelodyRead (*read)(std::string bytes);
@@ -84,6 +105,7 @@ struct Recogniser {
 
 // In order: the first whose signature matches reads the bytes.
 constexpr Recogniser kRecognisers[] = {
+    {IsMidiFile, ReadMidiBytes},
     {IsMelodyFile, ReadMelodyFileText},
     {[](const std::string& bytes) { return LooksLikeRtttl(bytes); },
      ReadRtttlText},

@@ -7,8 +7,9 @@
 // recogniser in the table looks at them in turn; the first that knows its
 // signature reads them: a melody file (an INI text with a [Melody] section)
 // gives its title, notes and tempo; an RTTTL ringtone (name:d=…:notes) is
-// imported, its warnings kept. Anything else is the composer's notation as
-// typed. A melody of more notes than the composer holds is refused. New
+// imported, its warnings kept; a MIDI file ("MThd") gives the melody of
+// its default part, with its warnings. Anything else is the composer's notation
+// as typed. A melody of more notes than the composer holds is refused. New
 // formats join by adding a recogniser to the table in melody_input.cpp;
 // the commands do not change.
 #pragma once
@@ -26,8 +27,9 @@ namespace quillora {
 inline constexpr std::string_view kMelodyInputHelp =
     "The melody comes from FILE, or from standard input when FILE is absent\n"
     "or '-', and is recognised by its content: a melody file (.qlr) gives\n"
-    "its notes, title and tempo; an RTTTL ringtone is imported; anything\n"
-    "else is the phone composer's notation.\n";
+    "its notes, title and tempo; an RTTTL ringtone and a MIDI file (its\n"
+    "melody part) are imported; anything else is the phone composer's\n"
+    "notation.\n";
 
 struct MelodyInput {
   std::string title;
