@@ -23,7 +23,8 @@ field() { dpkg-deb --field "$deb" "$1"; }
 depends=$(field Depends)
 echo "Depends: $depends"
 # Found by dpkg-shlibdeps from the program's libraries...
-for library in libqt6widgets6 libqt6gui6 libqt6core6 libsdl2-2.0-0 libstdc++6 libc6; do
+for library in libqt6widgets6 libqt6gui6 libqt6core6 libsdl2-2.0-0 \
+  libstdc++6 libc6; do
   [[ $depends == *"$library ("* ]] || fail "Depends lacks $library"
 done
 # ...and what it loads without linking.
@@ -41,7 +42,8 @@ for file in ./usr/bin/quillora ./usr/bin/quillora-cli \
   ./usr/share/mime/packages/org.example.Quillora.xml \
   ./usr/share/icons/hicolor/256x256/apps/org.example.Quillora.png \
   ./usr/share/man/man1/quillora-cli.1.gz \
-  ./usr/share/bash-completion/completions/quillora-cli; do
+  ./usr/share/bash-completion/completions/quillora-cli \
+  ./usr/share/doc/quillora/copyright; do
   grep -qxF "$file" <<<"$contents" || fail "the package lacks $file"
 done
 # Nothing outside /usr.
