@@ -60,7 +60,7 @@ const std::vector<Format> kFormats = {
     {"wav", "-c:a pcm_s16le"},
     {"ogg", "-c:a libvorbis -ar 48000"},
     {"opus", "-c:a libopus -ar 48000"},
-    {"flac", "-c:a flac"},
+    {"flac", "-c:a flac -ar 48000"},
     {"mp3", "-c:a libmp3lame -ar 48000"},
     {"m4a", "-c:a aac -b:a 96k -ar 48000 -f ipod"},
     {"m4r", "-c:a aac -b:a 96k -ar 48000 -f ipod"},
