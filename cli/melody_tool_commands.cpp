@@ -1,15 +1,19 @@
 #include "cli/melody_tool_commands.h"
 
-#include <array>
-#include <ostream>
-#include <streambuf>
+#include <unistd.h>
 
+#include <array>
+#include <functional>
+#include <iostream>
+#include <ostream>
+
+#include "base/text_ops.h"
 #include "cli/melody_input.h"
-#include "files/file_replacement.h"
+#include "formats/audio_encoder.h"
+#include "formats/ringtone_export.h"
 #include "formats/rtttl_export.h"
 #include "notation/key_sequence.h"
 #include "notation/melody_faults.h"
-#include "sound/player/melody_render.h"
 
 namespace quillora {
 namespace {
@@ -21,8 +25,60 @@ constexpr OptionSpec kTempoOption{
 
 const std::array kTempoOnly{kTempoOption};
 const std::array kRenderOptions{
-    OptionSpec{"output", 'o', "FILE", "the WAV file to write (needed)"},
-    kTempoOption};
+    OptionSpec{"output", 'o', "FILE",
+               "the file to write (needed); its extension picks\n"
+               "the format: .wav .ogg .oga .opus .flac .mp3 .m4a\n"
+               ".m4r"},
+    kTempoOption,
+    OptionSpec{"repeat", '\0', "N",
+               "play the melody N times, 1..1000 (default 1)", "Ringtone:"},
+    OptionSpec{"pause", '\0', "MS",
+               "silence between two plays, in ms (default 0)"},
+    OptionSpec{"fade", '\0', "MS", "fade out over the last MS ms (default 0)"},
+    OptionSpec{"max-length", '\0', "S",
+               "cut the ringtone at S seconds, fading out over\n"
+               "the last second (default: 40 for .m4r, the\n"
+               "longest an iPhone takes; else no limit)"}};
+
+// A whole number of `option` within 0..maximum, or an error line.
+std::optional<std::uint32_t> CountOption(const CommandLine& line,
+                                         std::string_view option,
+                                         std::uint32_t minimum,
+                                         std::uint32_t maximum,
+                                         std::string& error) {
+  const std::optional<std::string> text = line.Value(option);
+  if (!text || !error.empty()) return std::nullopt;
+  const std::optional<std::int32_t> value = ToInt32(*text);
+  if (!value || *value < static_cast<std::int64_t>(minimum) ||
+      static_cast<std::uint32_t>(*value) > maximum) {
+    error = "--" + std::string(option) + " takes a whole number " +
+            std::to_string(minimum) + ".." + std::to_string(maximum) +
+            ", not '" + *text + "'";
+    return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(*value);
+}
+
+// Shows the share done on standard error, when that is a terminal.
+class ProgressLine {
+ public:
+  explicit ProgressLine(std::ostream& err)
+      : err_(err), shown_(&err == &std::cerr && ::isatty(2) == 1) {}
+  ~ProgressLine() {
+    if (shown_ && percent_ >= 0) err_ << "\r\033[K" << std::flush;
+  }
+  void Show(double fraction) {
+    const int percent = static_cast<int>(fraction * 100);
+    if (!shown_ || percent == percent_) return;
+    percent_ = percent;
+    err_ << "\rquillora-cli: rendering " << percent << " %" << std::flush;
+  }
+
+ private:
+  std::ostream& err_;
+  bool shown_;
+  int percent_ = -1;
+};
 
 // The command line and the melody, or the exit status that ends the command.
 struct MelodyCommand {
@@ -32,9 +88,12 @@ struct MelodyCommand {
   std::optional<int> exit;
 };
 
-MelodyCommand Begin(const CommandSpec& spec,
-                    const std::vector<std::string>& args, std::istream& in,
-                    std::ostream& out, std::ostream& err) {
+// Reads the command line, checks it (with `check` too, which gives an error
+// line or nothing), then reads the melody.
+MelodyCommand Begin(
+    const CommandSpec& spec, const std::vector<std::string>& args,
+    std::istream& in, std::ostream& out, std::ostream& err,
+    const std::function<std::string(const CommandLine&)>& check = {}) {
   MelodyCommand command{ReadCommandLine(spec, args), {}, {}, {}};
   if (command.line.help) {
     out << CommandHelp(spec);
@@ -43,6 +102,7 @@ MelodyCommand Begin(const CommandSpec& spec,
   }
   std::string error = command.line.error;
   if (error.empty()) command.tempo = TempoOption(command.line, error);
+  if (error.empty() && check) error = check(command.line);
   if (!error.empty()) {
     command.exit = UsageError(spec, error, err);
     return command;
@@ -55,33 +115,6 @@ MelodyCommand Begin(const CommandSpec& spec,
   if (!command.melody) command.exit = kExitUsage;
   return command;
 }
-
-// Writes a stream into a file replacement, in blocks.
-class ReplacementBuffer final : public std::streambuf {
- public:
-  explicit ReplacementBuffer(FileReplacement& file) : file_(file) {
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
-  }
-
- private:
-  int_type overflow(int_type c) override {
-    if (sync() != 0) return traits_type::eof();
-    if (!traits_type::eq_int_type(c, traits_type::eof())) {
-      *pptr() = traits_type::to_char_type(c);
-      pbump(1);
-    }
-    return traits_type::not_eof(c);
-  }
-  int sync() override {
-    const std::string_view pending(pbase(),
-                                   static_cast<std::size_t>(pptr() - pbase()));
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
-    return file_.Write(pending) ? 0 : -1;
-  }
-
-  FileReplacement& file_;
-  std::array<char, 65536> buffer_;
-};
 
 int Written(const std::ostream& out) {
   return out.good() ? kExitOk : kExitFailure;
@@ -130,10 +163,12 @@ const CommandSpec kExportRtttlCommand{
 const CommandSpec kRenderCommand{
     .name = "render",
     .operands = "[FILE] -o OUTPUT",
-    .summary = "write what the player sounds into a sound file",
+    .summary = "write what the player sounds as a ringtone file",
     .description =
-        "Write what the player sounds for a melody as a WAV file, without\n"
-        "playing it. The file is written beside OUTPUT and put in its place\n"
+        "Write what the player sounds for a melody as a sound file for a\n"
+        "phone, without playing it: WAV, Ogg Vorbis, Ogg Opus, FLAC, MP3, or\n"
+        "AAC in MP4 (.m4a, and .m4r for an iPhone). The title goes into the\n"
+        "file's tags. The file is written beside OUTPUT and put in its place\n"
         "when complete, so a failure leaves an existing OUTPUT as it was.\n",
     .inputHelp = kMelodyInputHelp,
     .options = kRenderOptions,
@@ -179,21 +214,43 @@ int RunExportRtttl(const std::vector<std::string>& args, std::istream& in,
 
 int RunRender(const std::vector<std::string>& args, std::istream& in,
               std::ostream& out, std::ostream& err) {
-  MelodyCommand command = Begin(kRenderCommand, args, in, out, err);
+  RingtoneShape shape;
+  std::string output;
+  MelodyCommand command =
+      Begin(kRenderCommand, args, in, out, err, [&](const CommandLine& line) {
+        std::string error;
+        shape.repeats = CountOption(line, "repeat", 1, 1000, error).value_or(1);
+        shape.pauseMilliseconds =
+            CountOption(line, "pause", 0, 3600000, error).value_or(0);
+        shape.fadeMilliseconds =
+            CountOption(line, "fade", 0, 3600000, error).value_or(0);
+        if (const auto seconds =
+                CountOption(line, "max-length", 1, 36000, error)) {
+          shape.maxLengthMilliseconds = std::uint64_t{*seconds} * 1000;
+        }
+        output = line.Value("output").value_or("");
+        if (error.empty() && output.empty()) error = "-o OUTPUT is needed";
+        if (error.empty() && !AudioFileFormatFor(output)) {
+          error = "cannot tell the format of '" + output +
+                  "' by its extension; known: " + KnownAudioExtensions();
+        }
+        return error;
+      });
   if (command.exit) return *command.exit;
-  const std::optional<std::string> output = command.line.Value("output");
-  if (!output || output->empty()) {
-    return UsageError(kRenderCommand, "-o OUTPUT is needed", err);
+  const MelodyInput& melody = *command.melody;
+  ProgressLine progress(err);
+  const RingtoneExport exported =
+      ExportRingtone({melody.notes, MelodyTempo(melody, command.tempo),
+                      melody.title, output, shape},
+                     {.onProgress = [&progress](double fraction) {
+                       progress.Show(fraction);
+                     }});
+  for (const std::string& warning : exported.warnings) {
+    err << "quillora-cli: warning: " << warning << "\n";
   }
-  FileReplacement file(*output);
-  ReplacementBuffer buffer(file);
-  std::ostream wav(&buffer);
-  const MelodyRender render = RenderMelodyWav(
-      command.melody->notes, MelodyTempo(*command.melody, command.tempo), wav);
-  if (!render.ok() || !wav.flush() || !file.Commit()) {
-    err << "quillora-cli: Unable to write to " << *output;
-    if (!render.ok()) err << ": " << render.error;
-    err << "\n";
+  if (!exported.ok()) {
+    err << "quillora-cli: Unable to write to " << output << ": "
+        << exported.error << "\n";
     return kExitFailure;
   }
   return kExitOk;
