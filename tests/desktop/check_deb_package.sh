@@ -23,8 +23,8 @@ field() { dpkg-deb --field "$deb" "$1"; }
 depends=$(field Depends)
 echo "Depends: $depends"
 # Found by dpkg-shlibdeps from the program's libraries...
-for library in libqt6widgets6 libqt6gui6 libqt6core6 libsdl2-2.0-0 \
-  libstdc++6 libc6; do
+for library in libqt6widgets6 libqt6gui6 libqt6core6 libsdl2-2.0-0 libsndfile1 \
+  libavformat59 libavcodec59 libstdc++6 libc6; do
   [[ $depends == *"$library ("* ]] || fail "Depends lacks $library"
 done
 # ...and what it loads without linking.
