@@ -457,6 +457,231 @@ std::string WholeMilliseconds(double milliseconds) {
   return std::to_string(std::llround(milliseconds)) + " ms";
 }
 
+// The notes of every track, sorted by part (track, then channel), then by
+// start.
+std::vector<Note> ReadNotes(std::span<const MidiTrack> tracks,
+                            std::vector<std::string>& warnings) {
+  std::vector<Note> notes;
+  std::size_t unended = 0;
+  for (std::size_t t = 0; t < tracks.size(); ++t) {
+    unended += PairNotes(tracks[t], t, notes);
+  }
+  std::erase_if(notes, [](const Note& note) { return note.end <= note.start; });
+  if (unended > 0) {
+    warnings.push_back(Plural(unended, "note") +
+                       " had no end in the file and last to the end of "
+                       "their track");
+  }
+  std::stable_sort(notes.begin(), notes.end(),
+                   [](const Note& a, const Note& b) {
+                     if (a.track != b.track) return a.track < b.track;
+                     if (a.channel != b.channel) return a.channel < b.channel;
+                     return a.start < b.start;
+                   });
+  return notes;
+}
+
+// Lists the parts that `notes` (as ReadNotes gives them) form, and returns
+// the index of each note's part.
+std::vector<std::size_t> ListParts(std::span<const MidiTrack> tracks,
+                                   std::span<const Note> notes,
+                                   std::uint64_t together,
+                                   std::vector<MidiPart>& parts) {
+  // Each channel's program: the first set in a track, and the first set in
+  // any (format 1 files often set every channel up in their first track).
+  std::vector<std::array<std::int32_t, 16>> trackProgram(tracks.size());
+  std::array<std::int32_t, 16> anyTrackProgram;
+  anyTrackProgram.fill(-1);
+  for (std::size_t t = 0; t < tracks.size(); ++t) {
+    trackProgram[t].fill(-1);
+    for (const MidiEvent& event : tracks[t].events) {
+      if (event.kind != MidiEventKind::kProgramChange) continue;
+      for (std::int32_t* program : {&trackProgram[t][event.channel & 0x0F],
+                                    &anyTrackProgram[event.channel & 0x0F]}) {
+        if (*program < 0) *program = event.program;
+      }
+    }
+  }
+  std::vector<std::size_t> partOf(notes.size());
+  for (std::size_t first = 0; first < notes.size();) {
+    const std::size_t trackIndex = notes[first].track;
+    const std::uint8_t channel = notes[first].channel;
+    std::size_t last = first;
+    while (last < notes.size() && notes[last].track == trackIndex &&
+           notes[last].channel == channel) {
+      partOf[last++] = parts.size();
+    }
+    MidiPart& part = parts.emplace_back();
+    const MidiTrack& track = tracks[trackIndex];
+    part.number = static_cast<std::int32_t>(parts.size());
+    part.track = static_cast<std::int32_t>(trackIndex) + 1;
+    part.channel = channel + 1;
+    part.name = std::string(
+        Trim(track.name.empty() ? track.instrumentName : track.name));
+    part.program = trackProgram[trackIndex][channel] >= 0
+                       ? trackProgram[trackIndex][channel]
+                       : anyTrackProgram[channel];
+    part.percussion = channel == kPercussionChannel;
+    part.instrument = part.percussion
+                          ? "Percussion"
+                          : GeneralMidiProgramName(std::max(part.program, 0));
+    DescribePart(part, notes.subspan(first, last - first), together);
+    first = last;
+  }
+  return partOf;
+}
+
+// Marks the parts that the options choose, and says which in a warning
+// when the file has others. Returns why none can be chosen, or nothing.
+std::string ChooseParts(const MidiImportOptions& options, MidiImport& result,
+                        std::vector<bool>& chosen) {
+  const auto eligible = [&](const MidiPart& part) {
+    return options.includePercussion || !part.percussion;
+  };
+  for (const MidiPart& part : result.parts) {
+    if (eligible(part) &&
+        (result.defaultPart == 0 ||
+         part.melodyScore > result.parts[result.defaultPart - 1].melodyScore)) {
+      result.defaultPart = part.number;
+    }
+  }
+  const std::size_t partCount = result.parts.size();
+  chosen.assign(partCount, false);
+  if (options.part == kAllMidiParts) {
+    for (const MidiPart& part : result.parts) {
+      chosen[part.number - 1] = eligible(part);
+    }
+  } else if (options.part == 0) {
+    if (result.defaultPart > 0) chosen[result.defaultPart - 1] = true;
+  } else if (options.part >= 1 &&
+             static_cast<std::size_t>(options.part) <= partCount) {
+    chosen[options.part - 1] = true;
+  } else {
+    return "there is no part " + std::to_string(options.part) +
+           ": the file has " + Plural(partCount, "part");
+  }
+  const auto chosenCount =
+      static_cast<std::size_t>(std::count(chosen.begin(), chosen.end(), true));
+  if (chosenCount == 0) {
+    return "the file's only notes are percussion (channel 10), which has no "
+           "melody; choose its part by number to import it anyway";
+  }
+
+  if (options.part == kAllMidiParts) {
+    result.warnings.push_back("the melody comes from all " +
+                              Plural(chosenCount, "part") + " at once");
+  } else if (partCount > 1) {
+    const MidiPart& part =
+        result
+            .parts[static_cast<std::size_t>(
+                       options.part == 0 ? result.defaultPart : options.part) -
+                   1];
+    result.warnings.push_back(
+        "the file has " + Plural(partCount, "part") +
+        "; the melody comes from part " + std::to_string(part.number) +
+        (part.name.empty() ? "" : " (" + part.name + ")") +
+        " and the others were left out");
+  }
+  for (const MidiPart& part : result.parts) {
+    if (chosen[part.number - 1] && part.percussion) {
+      result.warnings.push_back(
+          "percussion (channel 10) plays drum sounds, not pitches; its keys "
+          "were read as notes");
+      break;
+    }
+  }
+  return {};
+}
+
+// One line from many notes: the highest note of each chord, each ending
+// where the next one starts (see the header).
+std::vector<Note> OneLine(std::vector<Note> notes, std::uint64_t together) {
+  std::stable_sort(notes.begin(), notes.end(),
+                   [](const Note& a, const Note& b) {
+                     if (a.start != b.start) return a.start < b.start;
+                     return a.key > b.key;
+                   });
+  std::vector<Note> line;
+  for (std::size_t first = 0; first < notes.size();) {
+    const std::uint64_t start = notes[first].start;
+    Note top = notes[first];
+    std::size_t last = first;
+    for (; last < notes.size() && notes[last].start <= start + together;
+         ++last) {
+      if (notes[last].key > top.key) top = notes[last];
+      if (notes[last].key == top.key) {
+        top.end = std::max(top.end, notes[last].end);
+      }
+    }
+    first = last;
+    top.start = start;
+    if (!line.empty()) {
+      Note& current = line.back();
+      if (current.end > start + together && current.key > top.key) continue;
+      current.end = std::min(current.end, start);
+    }
+    line.push_back(top);
+  }
+  return line;
+}
+
+// The line on the grid of `step` milliseconds, counted from `origin`; with
+// warnings for the notes that moved and those left out. Empty when the
+// melody is too long for the grid's numbers.
+std::vector<PlacedNote> PlaceOnGrid(std::span<const Note> line,
+                                    const TickClock& clock, double origin,
+                                    double step, std::int32_t tempo,
+                                    std::vector<std::string>& warnings) {
+  std::vector<PlacedNote> placed;
+  std::size_t moved = 0, dropped = 0;
+  double largestMove = 0;
+  for (const Note& note : line) {
+    const double start = clock.Milliseconds(note.start) - origin;
+    const double end = clock.Milliseconds(note.end) - origin;
+    if (end / step > 1e15) return {};
+    std::int64_t gridStart = std::llround(start / step);
+    if (!placed.empty() && gridStart <= placed.back().start) {
+      gridStart = placed.back().start + 1;
+    }
+    const double move = gridStart * step - start;
+    if (move > step * (1 + 1e-9)) {
+      // No room within a 32nd: the note before takes its time.
+      ++dropped;
+      placed.back().endMilliseconds =
+          std::max(placed.back().endMilliseconds, end);
+      continue;
+    }
+    if (std::abs(move) >= 1.0) {
+      ++moved;
+      largestMove = std::max(largestMove, std::abs(move));
+    }
+    placed.push_back({gridStart, 0, end, note.key, ComposerOctave(note.key)});
+  }
+  // Ends round up: players shorten notes to detach them, the composer
+  // writes them whole. A hundredth of a step absorbs the ticks' rounding.
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    const std::int64_t limit = i + 1 < placed.size()
+                                   ? placed[i + 1].start
+                                   : std::numeric_limits<std::int64_t>::max();
+    placed[i].end = std::clamp<std::int64_t>(
+        static_cast<std::int64_t>(
+            std::ceil(placed[i].endMilliseconds / step - 0.01)),
+        placed[i].start + 1, limit);
+  }
+  if (moved > 0) {
+    warnings.push_back(Plural(moved, "note") +
+                       " moved onto the phone's grid of 32nd notes, by at "
+                       "most " +
+                       WholeMilliseconds(largestMove));
+  }
+  if (dropped > 0) {
+    warnings.push_back(Plural(dropped, "note") +
+                       " too short for the phone's 32nd notes at tempo " +
+                       std::to_string(tempo) + " were left out");
+  }
+  return placed;
+}
+
 }  // namespace
 
 std::string MidiKeyName(std::int32_t key) {
@@ -476,7 +701,6 @@ MidiImport ImportMidi(std::span<const std::uint8_t> bytes,
   if (!read.ok()) return Refused(std::move(result), std::move(read.error));
   result.warnings = std::move(read.warnings);
   const MidiFile& file = read.file;
-
   std::span<const MidiTrack> tracks = file.tracks;
   if (file.format == 2 && tracks.size() > 1) {
     result.warnings.push_back(
@@ -485,175 +709,35 @@ MidiImport ImportMidi(std::span<const std::uint8_t> bytes,
     tracks = tracks.first(1);
   }
 
-  // The notes of every track, and the parts they form.
-  std::vector<Note> notes;
-  std::size_t unended = 0;
-  for (std::size_t t = 0; t < tracks.size(); ++t) {
-    unended += PairNotes(tracks[t], t, notes);
-  }
-  std::erase_if(notes, [](const Note& note) { return note.end <= note.start; });
-  if (unended > 0) {
-    result.warnings.push_back(Plural(unended, "note") +
-                              " had no end in the file and last to the end "
-                              "of their track");
-  }
-  if (notes.empty())
+  // The parts and the notes of the chosen ones.
+  const std::vector<Note> notes = ReadNotes(tracks, result.warnings);
+  if (notes.empty()) {
     return Refused(std::move(result), "the file holds no notes");
-  std::stable_sort(notes.begin(), notes.end(),
-                   [](const Note& a, const Note& b) {
-                     if (a.track != b.track) return a.track < b.track;
-                     if (a.channel != b.channel) return a.channel < b.channel;
-                     return a.start < b.start;
-                   });
-  std::vector<std::array<std::int32_t, 16>> firstProgram(tracks.size());
-  std::array<std::int32_t, 16> anyTrackProgram;
-  anyTrackProgram.fill(-1);
-  for (std::size_t t = 0; t < tracks.size(); ++t) {
-    firstProgram[t].fill(-1);
-    for (const MidiEvent& event : tracks[t].events) {
-      if (event.kind != MidiEventKind::kProgramChange) continue;
-      std::int32_t& own = firstProgram[t][event.channel & 0x0F];
-      if (own < 0) own = event.program;
-      std::int32_t& any = anyTrackProgram[event.channel & 0x0F];
-      if (any < 0) any = event.program;
-    }
   }
   const std::uint64_t together = SixtyFourthTicks(file);
-  std::vector<std::size_t> partOf(notes.size());
-  for (std::size_t first = 0; first < notes.size();) {
-    std::size_t last = first;
-    while (last < notes.size() && notes[last].track == notes[first].track &&
-           notes[last].channel == notes[first].channel) {
-      partOf[last++] = result.parts.size();
-    }
-    MidiPart& part = result.parts.emplace_back();
-    const MidiTrack& track = tracks[notes[first].track];
-    part.number = static_cast<std::int32_t>(result.parts.size());
-    part.track = static_cast<std::int32_t>(notes[first].track) + 1;
-    part.channel = notes[first].channel + 1;
-    part.name = std::string(
-        Trim(track.name.empty() ? track.instrumentName : track.name));
-    // The channel's program: set in its own track, else in any (format 1
-    // files often set every channel up in their first track).
-    const std::int32_t ownProgram =
-        firstProgram[notes[first].track][notes[first].channel];
-    part.program =
-        ownProgram >= 0 ? ownProgram : anyTrackProgram[notes[first].channel];
-    part.percussion = notes[first].channel == kPercussionChannel;
-    part.instrument = part.percussion
-                          ? "Percussion"
-                          : GeneralMidiProgramName(std::max(part.program, 0));
-    DescribePart(part,
-                 std::span<const Note>(notes).subspan(first, last - first),
-                 together);
-    first = last;
+  const std::vector<std::size_t> partOf =
+      ListParts(tracks, notes, together, result.parts);
+  std::vector<bool> chosen;
+  if (std::string error = ChooseParts(options, result, chosen);
+      !error.empty()) {
+    return Refused(std::move(result), std::move(error));
   }
-  const auto eligible = [&](const MidiPart& part) {
-    return options.includePercussion || !part.percussion;
-  };
-  for (const MidiPart& part : result.parts) {
-    if (!eligible(part)) continue;
-    if (result.defaultPart == 0 ||
-        part.melodyScore > result.parts[result.defaultPart - 1].melodyScore) {
-      result.defaultPart = part.number;
-    }
-  }
-
-  // The notes of the chosen part or parts.
-  const std::int32_t partCount = static_cast<std::int32_t>(result.parts.size());
-  std::vector<bool> chosen(result.parts.size(), false);
-  if (options.part == kAllMidiParts) {
-    for (const MidiPart& part : result.parts) {
-      chosen[part.number - 1] = eligible(part);
-    }
-  } else if (options.part == 0) {
-    if (result.defaultPart == 0) {
-      return Refused(std::move(result),
-                     "the file's only notes are percussion (channel 10), "
-                     "which has no melody; choose its part by number to "
-                     "import it anyway");
-    }
-    chosen[result.defaultPart - 1] = true;
-  } else if (options.part >= 1 && options.part <= partCount) {
-    chosen[options.part - 1] = true;
-  } else {
-    return Refused(std::move(result),
-                   "there is no part " + std::to_string(options.part) +
-                       ": the file has " + Plural(result.parts.size(), "part"));
-  }
-  if (std::find(chosen.begin(), chosen.end(), true) == chosen.end()) {
-    return Refused(std::move(result),
-                   "the file's only notes are percussion (channel 10), which "
-                   "has no melody");
-  }
-  std::vector<Note> melodyNotes;
+  std::vector<Note> chosenNotes;
   std::uint64_t tracksEnd = 0;
   for (std::size_t i = 0; i < notes.size(); ++i) {
     if (!chosen[partOf[i]]) continue;
-    melodyNotes.push_back(notes[i]);
+    chosenNotes.push_back(notes[i]);
     tracksEnd = std::max(tracksEnd, tracks[notes[i].track].endTick);
   }
-  if (options.part == kAllMidiParts) {
-    result.warnings.push_back("the melody comes from all " +
-                              Plural(static_cast<std::size_t>(std::count(
-                                         chosen.begin(), chosen.end(), true)),
-                                     "part") +
-                              " at once");
-  } else if (partCount > 1) {
-    const MidiPart& part =
-        result.parts[options.part == 0 ? result.defaultPart - 1
-                                       : options.part - 1];
+  const std::vector<Note> line = OneLine(chosenNotes, together);
+  if (line.size() < chosenNotes.size()) {
     result.warnings.push_back(
-        "the file has " + Plural(result.parts.size(), "part") +
-        "; the melody comes from part " + std::to_string(part.number) +
-        (part.name.empty() ? "" : " (" + part.name + ")") +
-        " and the others were left out");
-  }
-  if (std::any_of(result.parts.begin(), result.parts.end(),
-                  [&](const MidiPart& part) {
-                    return chosen[part.number - 1] && part.percussion;
-                  })) {
-    result.warnings.push_back(
-        "percussion (channel 10) plays drum sounds, not pitches; its keys "
-        "were read as notes");
-  }
-
-  // One line: the highest note of each chord, each ending where the next
-  // one starts.
-  std::stable_sort(melodyNotes.begin(), melodyNotes.end(),
-                   [](const Note& a, const Note& b) {
-                     if (a.start != b.start) return a.start < b.start;
-                     return a.key > b.key;
-                   });
-  std::vector<Note> line;
-  for (std::size_t first = 0; first < melodyNotes.size();) {
-    const std::uint64_t start = melodyNotes[first].start;
-    Note top = melodyNotes[first];
-    std::size_t last = first;
-    for (; last < melodyNotes.size() &&
-           melodyNotes[last].start <= start + together;
-         ++last) {
-      const Note& note = melodyNotes[last];
-      if (note.key > top.key) top = note;
-      if (note.key == top.key) top.end = std::max(top.end, note.end);
-    }
-    first = last;
-    top.start = start;
-    if (!line.empty()) {
-      Note& current = line.back();
-      if (current.end > start + together && current.key > top.key) continue;
-      current.end = std::min(current.end, start);
-    }
-    line.push_back(top);
-  }
-  if (line.size() < melodyNotes.size()) {
-    result.warnings.push_back(
-        Plural(melodyNotes.size() - line.size(), "note") +
+        Plural(chosenNotes.size() - line.size(), "note") +
         " sounding with a higher note were left out: the phone plays one "
         "note at a time");
   }
 
-  // The one tempo and the grid of 32nds at it.
+  // The one tempo, and the line on the grid of 32nds at it.
   const TickClock clock(file, tracks);
   const auto [fileTempo, tempoCount] =
       clock.LongestTempo(line.front().start, line.back().end);
@@ -679,59 +763,18 @@ MidiImport ImportMidi(std::span<const std::uint8_t> bytes,
                               " of silence before the first note were left "
                               "out");
   }
-  std::vector<PlacedNote> placed;
-  std::size_t moved = 0, dropped = 0;
-  double largestMove = 0;
-  for (const Note& note : line) {
-    const double start = clock.Milliseconds(note.start) - origin;
-    const double end = clock.Milliseconds(note.end) - origin;
-    if (start / step > 1e15) {
-      return Refused(std::move(result),
-                     "the melody lasts longer than the phone's composer can "
-                     "hold");
-    }
-    std::int64_t gridStart = std::llround(start / step);
-    if (!placed.empty() && gridStart <= placed.back().start) {
-      gridStart = placed.back().start + 1;
-    }
-    const double move = gridStart * step - start;
-    if (move > step * (1 + 1e-9)) {
-      ++dropped;
-      placed.back().endMilliseconds =
-          std::max(placed.back().endMilliseconds, end);
-      continue;
-    }
-    if (std::abs(move) >= 1.0) {
-      ++moved;
-      largestMove = std::max(largestMove, std::abs(move));
-    }
-    placed.push_back({gridStart, 0, end, note.key, ComposerOctave(note.key)});
+  std::vector<PlacedNote> placed =
+      PlaceOnGrid(line, clock, origin, step, tempo, result.warnings);
+  const std::string tooLong = "; the phone's composer takes at most " +
+                              std::to_string(NoteTable::kCapacity) +
+                              " notes and pauses";
+  if (placed.empty()) {
+    return Refused(std::move(result), "the melody lasts too long" + tooLong);
   }
-  // Ends round up: players shorten notes to detach them, the composer
-  // writes them whole. A hundredth of a step absorbs the ticks' rounding.
-  for (std::size_t i = 0; i < placed.size(); ++i) {
-    const std::int64_t limit = i + 1 < placed.size()
-                                   ? placed[i + 1].start
-                                   : std::numeric_limits<std::int64_t>::max();
-    const double end = std::min(placed[i].endMilliseconds / step, 1e15);
-    placed[i].end = std::clamp<std::int64_t>(
-        static_cast<std::int64_t>(std::ceil(end - 0.01)), placed[i].start + 1,
-        limit);
-  }
-  if (moved > 0) {
-    result.warnings.push_back(Plural(moved, "note") +
-                              " moved onto the phone's grid of 32nd notes, " +
-                              "by at most " + WholeMilliseconds(largestMove));
-  }
-  if (dropped > 0) {
-    result.warnings.push_back(Plural(dropped, "note") +
-                              " too short for the phone's 32nd notes at "
-                              "tempo " +
-                              std::to_string(tempo) + " were left out");
-  }
-  const double tracksEndSteps =
-      std::min((clock.Milliseconds(tracksEnd) - origin) / step, 1e15);
-  std::int64_t trailing = std::llround(tracksEndSteps) - placed.back().end;
+  std::int64_t trailing =
+      std::llround(
+          std::min((clock.Milliseconds(tracksEnd) - origin) / step, 1e15)) -
+      placed.back().end;
   if (trailing > kStepsPerWholeNote) {
     result.warnings.push_back(
         "the silence of " + WholeMilliseconds(trailing * step) +
@@ -740,7 +783,7 @@ MidiImport ImportMidi(std::span<const std::uint8_t> bytes,
   }
   trailing = std::max<std::int64_t>(trailing, 0);
 
-  // The composer's notes, if they fit.
+  // The composer's notes, if they fit, in the phone's octaves.
   std::int64_t tokens = TokenCount(trailing);
   for (std::size_t i = 0; i < placed.size(); ++i) {
     tokens += TokenCount(placed[i].end - placed[i].start);
@@ -749,11 +792,9 @@ MidiImport ImportMidi(std::span<const std::uint8_t> bytes,
     }
   }
   if (tokens > NoteTable::kCapacity) {
-    return Refused(std::move(result),
-                   "the melody needs " + std::to_string(tokens) +
-                       " notes and pauses; the phone's composer takes at "
-                       "most " +
-                       std::to_string(NoteTable::kCapacity));
+    return Refused(std::move(result), "the melody needs " +
+                                          std::to_string(tokens) +
+                                          " notes and pauses" + tooLong);
   }
   std::vector<std::int32_t> octaves;
   for (const PlacedNote& note : placed) octaves.push_back(note.octave);

@@ -374,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
                    TooManyNotes,
                    {},
                    "!the melody needs 10001 notes and pauses; the phone's "
-                   "composer takes at most 10000",
+                   "composer takes at most 10000 notes and pauses",
                    0,
                    {}}),
     [](const auto& info) { return std::string(info.param.name); });
