@@ -825,8 +825,8 @@ std::string DescribeParts(const MidiImport& import) {
   for (const MidiPart& part : import.parts) {
     text += std::to_string(part.number) + ": ";
     text += part.name.empty() ? "(no name)" : part.name;
-    text += " (" + part.instrument + "), channel " +
-            std::to_string(part.channel) + ": " +
+    text += " (" + part.instrument + "), track " + std::to_string(part.track) +
+            ", channel " + std::to_string(part.channel) + ": " +
             Plural(static_cast<std::size_t>(part.noteCount), "note") + ", " +
             MidiKeyName(part.lowestKey) + " to " +
             MidiKeyName(part.highestKey) + ", " +

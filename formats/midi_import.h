@@ -132,9 +132,9 @@ std::string MidiKeyName(std::int32_t key);
 std::string GeneralMidiProgramName(std::int32_t program);
 
 // The parts as lines for a listing, one a line, each ending in '\n', like
-// "2: Melody (Flute), channel 2: 48 notes, C5 to E6, 0% in chords, the
-// default". Percussion is marked; the default part is marked when there is
-// one.
+// "2: Melody (Flute), track 3, channel 2: 48 notes, C5 to E6, 0% in chords,
+// the default". Percussion is marked, and so is the default part when
+// there is one.
 std::string DescribeParts(const MidiImport& import);
 
 }  // namespace quillora

@@ -390,10 +390,10 @@ TEST(MidiImportTest, ListsThePartsAndMarksTheDefault) {
   EXPECT_EQ(result.parts[1].noteCount, 48);
   EXPECT_DOUBLE_EQ(result.parts[1].chordShare, 1.0);
   EXPECT_EQ(DescribeParts(result),
-            "1: Fiddle (Violin), channel 1: 15 notes, C5 to G5, 0% in "
-            "chords, the default\n"
-            "2: Guitar (Acoustic Guitar (nylon)), channel 2: 48 notes, B3 to "
-            "A4, 100% in chords\n");
+            "1: Fiddle (Violin), track 2, channel 1: 15 notes, C5 to G5, 0% "
+            "in chords, the default\n"
+            "2: Guitar (Acoustic Guitar (nylon)), track 3, channel 2: 48 "
+            "notes, B3 to A4, 100% in chords\n");
 
   // A refused import still lists the parts.
   const MidiImport wrong = ImportMidi(FolkTune(), {.part = 7});
