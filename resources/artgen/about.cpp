@@ -80,8 +80,8 @@ void PaintStaff(QPainter& painter) {
 
 }  // namespace
 
-QImage PaintAboutPicture() {
-  QImage about(kAboutSize, QImage::Format_RGB32);
+QImage PaintAboutPicture(int ratio) {
+  QImage about = NewPicture(kAboutSize, ratio);
   QPainter painter(&about);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);

@@ -6,6 +6,11 @@
 // machine always produces the same bytes. The rectangles in `layout` are the
 // places of the window's controls; the painted faces, fields and labels sit
 // exactly under them.
+//
+// Each picture is painted once for every screen density in kRatios: on a
+// picture made by NewPicture the painter works in the window's (logical)
+// pixels and QPainter scales to the picture's own, so that every density
+// has the same geometry, drawn with as many pixels as the screen has.
 #pragma once
 
 #include <QColor>
@@ -18,6 +23,10 @@
 #include <array>
 
 namespace quillora::artgen {
+
+// The device pixel ratios (screen pixels per window pixel) the pictures are
+// painted for; the window picks the one its screen needs.
+inline constexpr int kRatios[] = {1, 2, 3};
 
 // Fonts: free metric-compatible stand-ins for the window's Arial, MS Sans
 // Serif and Verdana. main() checks that both are installed before painting.
@@ -93,6 +102,15 @@ struct KeypadKey {
 };
 const std::array<KeypadKey, 12>& KeypadKeys();
 
+// A picture `size` window pixels large for screens of `ratio` (1 to 3):
+// size * ratio pixels, with QImage's device pixel ratio set, so that a
+// painter opened on it draws in window pixels. Not filled.
+QImage NewPicture(QSize size, int ratio,
+                  QImage::Format format = QImage::Format_RGB32);
+// The part of `picture` under `rect`, given in window pixels, at the
+// picture's own ratio.
+QImage CopyPart(const QImage& picture, const QRect& rect);
+
 // Reports a fault on standard error and ends the program with exit code 1.
 [[noreturn]] void Fail(const QString& message);
 
@@ -116,14 +134,15 @@ void PaintText(QPainter& painter, const QRect& rect, int alignment,
 void PaintBackground(QPainter& painter);
 // The phone on the left of the skin, without its keypad keys.
 void PaintPhone(QPainter& painter);
-// The keys on `background`, which is the phone's body under the keypad.
+// The keys on `background`, which is the phone's body under the keypad, at
+// its ratio.
 QImage PaintKeypad(const QImage& background);
-// A copy of `unlit` with `key` lit.
+// A copy of `unlit` with `key` lit, at its ratio.
 QImage LightKey(const QImage& unlit, const KeypadKey& key);
 // The title banner, panels, fields, labels and button faces of the skin.
 void PaintControlPanels(QPainter& painter);
-// The about window's face (400 x 250).
-QImage PaintAboutPicture();
+// The about window's face (400 x 250 window pixels) for screens of `ratio`.
+QImage PaintAboutPicture(int ratio);
 // The program's icon, `size` pixels square, with a transparent background.
 QImage PaintIcon(int size);
 

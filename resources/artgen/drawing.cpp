@@ -54,6 +54,20 @@ const std::array<KeypadKey, 12>& KeypadKeys() {
   return keys;
 }
 
+QImage NewPicture(QSize size, int ratio, QImage::Format format) {
+  QImage picture(size * ratio, format);
+  picture.setDevicePixelRatio(ratio);
+  return picture;
+}
+
+QImage CopyPart(const QImage& picture, const QRect& rect) {
+  const qreal ratio = picture.devicePixelRatio();
+  const QRect pixels(rect.topLeft() * ratio, rect.size() * ratio);
+  QImage part = picture.copy(pixels);
+  part.setDevicePixelRatio(ratio);
+  return part;
+}
+
 QPainterPath RoundedRectPath(const QRectF& rect, qreal topRadius,
                              qreal bottomRadius) {
   const qreal top = 2 * topRadius;

@@ -14,7 +14,12 @@ constexpr QRect kHandset{12, 4, 152, 349};
 }  // namespace
 
 QImage PaintIcon(int size) {
-  QImage phone(layout::kSkinSize, QImage::Format_ARGB32_Premultiplied);
+  const int height = size - 2 * std::max(1, size / 32);
+  // Painted at least as large as it is shown, so that the largest sizes are
+  // as sharp as the small ones.
+  const int ratio = (height + kHandset.height() - 1) / kHandset.height();
+  QImage phone =
+      NewPicture(layout::kSkinSize, ratio, QImage::Format_ARGB32_Premultiplied);
   phone.fill(Qt::transparent);
   {
     QPainter painter(&phone);
@@ -22,14 +27,14 @@ QImage PaintIcon(int size) {
     painter.setRenderHint(QPainter::TextAntialiasing);
     PaintPhone(painter);
     painter.drawImage(layout::kKeypad.topLeft(),
-                      PaintKeypad(phone.copy(layout::kKeypad)));
+                      PaintKeypad(CopyPart(phone, layout::kKeypad)));
   }
   // Scaled in one smooth step from the full-size painting, so that the
   // small sizes keep the display and keys as blurs of the right colour
   // rather than losing them.
-  const int height = size - 2 * std::max(1, size / 32);
-  const QImage handset =
-      phone.copy(kHandset).scaledToHeight(height, Qt::SmoothTransformation);
+  QImage handset = CopyPart(phone, kHandset)
+                       .scaledToHeight(height, Qt::SmoothTransformation);
+  handset.setDevicePixelRatio(1);
 
   QImage icon(size, size, QImage::Format_ARGB32_Premultiplied);
   icon.fill(Qt::transparent);

@@ -3,10 +3,13 @@
 //
 // Paints the window pictures and writes them into OUTPUT_FOLDER as 24-bit
 // PNG files: skin.png, about.png, keypad_empty.png and keypad_<key>.png for
-// each of the twelve keys. With --icons it writes the program's icon instead,
-// as 32-bit PNG files quillora_<size>.png at the desktop's usual sizes. Ends
-// with exit code 1 and a message on standard error when a font is missing, a
-// lit key strays outside its cell or a file cannot be written.
+// each of the twelve keys, each also as <name>@2x.png and <name>@3x.png for
+// screens of two and three times the density (the names Qt gives them),
+// with the same geometry in twice and three times the pixels. With --icons it
+// writes the program's icon instead, as 32-bit PNG files quillora_<size>.png at
+// the desktop's usual sizes. Ends with exit code 1 and a message on standard
+// error when a font is missing, a lit key strays outside its cell or a file
+// cannot be written.
 #include <QDir>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -64,14 +67,23 @@ QRect DifferingPixels(const QImage& a, const QImage& b) {
 
 void RequireOnlyKeyLit(const QImage& unlit, const QImage& lit,
                        const KeypadKey& key) {
+  const int ratio = qRound(unlit.devicePixelRatio());
+  const QRect cell(key.cell.topLeft() * ratio, key.cell.size() * ratio);
   const QRect differing = DifferingPixels(unlit, lit);
-  if (differing.isEmpty() || !key.cell.contains(differing)) {
-    Fail(QStringLiteral("lit key %1 changes pixels outside its cell")
-             .arg(key.label));
+  if (differing.isEmpty() || !cell.contains(differing)) {
+    Fail(QStringLiteral("lit key %1 changes pixels outside its cell at %2x")
+             .arg(key.label)
+             .arg(ratio));
   }
 }
 
-void Write(const QImage& picture, const QDir& folder, const QString& name) {
+// Writes `picture` as <stem>.png, or <stem>@<ratio>x.png when it is painted
+// for a denser screen.
+void Write(const QImage& picture, const QDir& folder, const QString& stem) {
+  const int ratio = qRound(picture.devicePixelRatio());
+  const QString name = ratio == 1
+                           ? stem + QStringLiteral(".png")
+                           : QStringLiteral("%1@%2x.png").arg(stem).arg(ratio);
   const QString path = folder.filePath(name);
   QImageWriter writer(path, "png");
   // Stored without compression: the program decodes the visible pictures
@@ -94,6 +106,31 @@ void WriteIcons(const QDir& folder) {
                .arg(path, writer.errorString()));
     }
   }
+}
+
+void WriteWindowPictures(const QDir& folder, int ratio) {
+  QImage skin = NewPicture(layout::kSkinSize, ratio);
+  QPainter painter(&skin);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  PaintBackground(painter);
+  PaintPhone(painter);
+
+  // The keypad pictures carry the phone's body behind their keys, so that
+  // they blend into the skin wherever they are copied over it.
+  const QImage keypad = PaintKeypad(CopyPart(skin, layout::kKeypad));
+  for (const KeypadKey& key : KeypadKeys()) {
+    const QImage lit = LightKey(keypad, key);
+    RequireOnlyKeyLit(keypad, lit, key);
+    Write(lit, folder, QStringLiteral("keypad_%1").arg(key.fileStem));
+  }
+  Write(keypad, folder, QStringLiteral("keypad_empty"));
+
+  painter.drawImage(layout::kKeypad.topLeft(), keypad);
+  PaintControlPanels(painter);
+  painter.end();
+  Write(skin, folder, QStringLiteral("skin"));
+  Write(PaintAboutPicture(ratio), folder, QStringLiteral("about"));
 }
 
 }  // namespace
@@ -123,27 +160,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  QImage skin(layout::kSkinSize, QImage::Format_RGB32);
-  QPainter painter(&skin);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::TextAntialiasing);
-  PaintBackground(painter);
-  PaintPhone(painter);
-
-  // The keypad pictures carry the phone's body behind their keys, so that
-  // they blend into the skin wherever they are copied over it.
-  const QImage keypad = PaintKeypad(skin.copy(layout::kKeypad));
-  for (const KeypadKey& key : KeypadKeys()) {
-    const QImage lit = LightKey(keypad, key);
-    RequireOnlyKeyLit(keypad, lit, key);
-    Write(lit, folder, QStringLiteral("keypad_%1.png").arg(key.fileStem));
+  for (const int ratio : kRatios) {
+    WriteWindowPictures(folder, ratio);
   }
-  Write(keypad, folder, QStringLiteral("keypad_empty.png"));
-
-  painter.drawImage(layout::kKeypad.topLeft(), keypad);
-  PaintControlPanels(painter);
-  painter.end();
-  Write(skin, folder, QStringLiteral("skin.png"));
-  Write(PaintAboutPicture(), folder, QStringLiteral("about.png"));
   return 0;
 }
