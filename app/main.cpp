@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
   try {
     application = std::make_unique<TApplication>(argc, argv, noWindow);
     application->SetTitle(std::string(kApplicationTitle));
+    // Ended by the session or Ctrl+C, it closes cleanly, not killed.
+    application->EndOnTerminationSignals();
     // The toolkit has taken its own options; what is left names a melody
     // file for the desktop's "open with", or nothing.
     const std::filesystem::path melodyFile = MelodyFileArgument(argc, argv);

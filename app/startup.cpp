@@ -24,6 +24,7 @@ int RunMainWindow(TApplication& application, const char* layoutPath,
     icon.push_back({picture.path, picture.size});
   }
   application.SetIcon(icon);
+  application.SetDesktopEntry(kDesktopEntry);
 
   std::unique_ptr<TForm1> form;
   try {

@@ -16,6 +16,10 @@ inline constexpr int kStartupFailed = 1;
 inline constexpr const char* kMainWindowLayout =
     ":/quillora/layouts/main_window.layout";
 
+// The program's desktop entry (desktop/org.example.Quillora.desktop), whose
+// name Wayland desktops take as the window's app id.
+inline constexpr const char* kDesktopEntry = "org.example.Quillora";
+
 // The melody file named on the command line: `argc` and `argv` as the
 // application object leaves them, having taken the window toolkit's own
 // options. The program takes at most one argument, so that the desktop can
@@ -23,7 +27,8 @@ inline constexpr const char* kMainWindowLayout =
 // than one argument throws std::invalid_argument with the usage.
 std::filesystem::path MelodyFileArgument(int argc, const char* const* argv);
 
-// Gives the program's windows the embedded icon, registers the program's
+// Gives the program's windows the embedded icon and the desktop entry's
+// name (kDesktopEntry), registers the program's
 // classes, builds the main window from `layoutPath`
 // (the embedded layout by default), shows it, opens `melodyFile` unless it
 // is empty as the Open button opens the file chosen in its dialog, and runs

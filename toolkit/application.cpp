@@ -1,9 +1,16 @@
 #include "toolkit/application.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFont>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <QWidget>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -88,6 +95,17 @@ class StartMessageHold {
   std::vector<Held> held_;
 };
 
+// A signal handler may do next to nothing: it writes one byte into a pipe,
+// whose other end the message loop watches.
+int terminationPipe[2] = {-1, -1};
+
+extern "C" void OnTerminationSignal(int) {
+  const int savedErrno = errno;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = write(terminationPipe[1], &byte, 1);
+  errno = savedErrno;
+}
+
 }  // namespace
 
 std::string ErrorBoxText(const std::string& message) {
@@ -125,7 +143,7 @@ TApplication::TApplication(int& argc, char** argv,
   InstallFontSubstitutes();
   QApplication::setFont(QFont("MS Sans Serif"));
   errorBox_ = [](const std::string& caption, const std::string& text) {
-    QMessageBox::critical(nullptr, ToQString(caption), ToQString(text));
+    QMessageBox::critical(DialogParent(), ToQString(caption), ToQString(text));
   };
 }
 
@@ -149,6 +167,31 @@ void TApplication::SetIcon(const std::vector<IconPicture>& pictures) {
   QApplication::setWindowIcon(icon);
 }
 
+void TApplication::SetDesktopEntry(const std::string& name) {
+  QGuiApplication::setDesktopFileName(ToQString(name));
+}
+
+void TApplication::EndOnTerminationSignals() {
+  if (terminationPipe[0] < 0 &&
+      pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    throw std::runtime_error("cannot watch for termination signals");
+  }
+  auto* notifier =
+      new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, qt_.get());
+  QObject::connect(notifier, &QSocketNotifier::activated, [this] {
+    char bytes[16];
+    while (read(terminationPipe[0], bytes, sizeof bytes) > 0) {
+    }
+    Terminate();
+  });
+  struct sigaction action = {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
 int TApplication::Run() {
   QApplication::exec();
   return 0;
@@ -166,6 +209,12 @@ void TApplication::ShowException(const std::exception& error) {
 
 void TApplication::ShowErrorMessage(const std::string& message) {
   if (errorBox_) errorBox_(title_, ErrorBoxText(message));
+}
+
+QWidget* DialogParent() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  if (instance && instance->MainForm()) return instance->MainForm()->Widget();
+  return nullptr;
 }
 
 void RunHandler(const std::function<void()>& handler) {

@@ -63,6 +63,17 @@ class TApplication {
   // near it is first drawn, so that setting it costs the start-up nothing.
   void SetIcon(const std::vector<IconPicture>& pictures);
 
+  // The desktop entry that starts the program, without ".desktop"
+  // ("org.example.Quillora"). Wayland desktops take it as the windows' app
+  // id and show the entry's name and icon for them; set it before the first
+  // window shows.
+  void SetDesktopEntry(const std::string& name);
+
+  // From now on SIGTERM and SIGINT end the message loop as Terminate does,
+  // so that the program closes cleanly (Run returns 0) when the session
+  // ends or the user presses Ctrl+C, instead of dying on the signal.
+  void EndOnTerminationSignals();
+
   // The window whose closing ends the program; the first form shown if none
   // is set.
   void SetMainForm(TForm* form) { mainForm_ = form; }
@@ -86,6 +97,11 @@ class TApplication {
   TForm* mainForm_ = nullptr;
   ErrorBox errorBox_;
 };
+
+// The window a dialog opens over and stays above: the active window, else
+// the application's main form (under Wayland a window may be shown without
+// being active); null when there is neither.
+QWidget* DialogParent();
 
 // Runs an event handler; an exception that escapes it is shown in the
 // application's error box, and the caller goes on.

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QUrl>
 
+#include "toolkit/application.h"
 #include "toolkit/qt_text.h"
 
 namespace quillora {
@@ -67,6 +68,22 @@ void AddPlaces(QFileDialog& dialog,
   NamePlaces(dialog, places);
 }
 
+// The extension of a Qt filter's first pattern ("ogg" of "Ogg Vorbis
+// (*.ogg *.oga)"), or "" when it names none ("All files (*)").
+QString FilterSuffix(const QString& filter) {
+  const qsizetype open = filter.lastIndexOf('(');
+  const qsizetype close = filter.lastIndexOf(')');
+  if (open < 0 || close < open) return {};
+  const QString first = filter.mid(open + 1, close - open - 1)
+                            .section(' ', 0, 0, QString::SectionSkipEmpty);
+  if (!first.startsWith("*.")) return {};
+  const QString suffix = first.mid(2);
+  if (suffix.contains('*') || suffix.contains('?') || suffix.contains('[')) {
+    return {};
+  }
+  return suffix;
+}
+
 }  // namespace
 
 void TFileDialog::SetResponder(Responder responder) {
@@ -110,7 +127,8 @@ bool TFileDialog::Execute() {
   if (const Responder& responder = CurrentResponder()) {
     chosen = responder(*this);
   } else {
-    QFileDialog dialog(nullptr, ToQString(title_), ToQString(initialDir_));
+    QFileDialog dialog(DialogParent(), ToQString(title_),
+                       ToQString(initialDir_));
     dialog.setNameFilters(ToQString(ToQtFilter(filter_)).split(";;"));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::ReadOnly, false);
@@ -123,11 +141,18 @@ bool TFileDialog::Execute() {
       dialog.setAcceptMode(QFileDialog::AcceptSave);
       dialog.setOption(QFileDialog::DontConfirmOverwrite, !overwritePrompt_);
     }
-    // "*.qlr" or "qlr": the suffix a typed name without one receives.
+    // "*.qlr" or "qlr": the suffix a typed name without one receives,
+    // unless the filter chosen names one of its own.
     std::string suffix = defaultExt_;
     if (suffix.rfind("*.", 0) == 0) suffix = suffix.substr(2);
     if (!suffix.empty() && suffix[0] == '.') suffix = suffix.substr(1);
-    dialog.setDefaultSuffix(ToQString(suffix));
+    const QString defaultSuffix = ToQString(suffix);
+    const auto followFilter = [&dialog, defaultSuffix](const QString& filter) {
+      const QString suffix = FilterSuffix(filter);
+      dialog.setDefaultSuffix(suffix.isEmpty() ? defaultSuffix : suffix);
+    };
+    followFilter(dialog.selectedNameFilter());
+    QObject::connect(&dialog, &QFileDialog::filterSelected, followFilter);
     AddPlaces(dialog, places_);
     if (dialog.exec() == QDialog::Accepted &&
         !dialog.selectedFiles().isEmpty()) {

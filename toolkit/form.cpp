@@ -132,6 +132,7 @@ void TForm::ShowForm() {
 void TForm::ShowModal() {
   auto* widget = static_cast<FormWidget*>(Widget());
   widget->setWindowModality(Qt::ApplicationModal);
+  StayAboveDialogParent();
   QEventLoop loop;
   widget->modalLoop_ = &loop;
   ShowForm();
@@ -140,23 +141,33 @@ void TForm::ShowModal() {
   widget->setWindowModality(Qt::NonModal);
 }
 
+void TForm::StayAboveDialogParent() {
+  QWidget* parent = DialogParent();
+  if (!parent || parent == Widget() || !parent->windowHandle()) return;
+  Widget()->winId();  // makes the form's own window, to be made transient
+  Widget()->windowHandle()->setTransientParent(parent->windowHandle());
+}
+
 void TForm::Close() { Widget()->close(); }
 
 void TForm::HandleShow() {
   if (OnShow) RunHandler([this] { OnShow(*this); });
   // Centred once, at the size the show handler left.
-  if (position_ == FormPosition::kScreenCenter && !centred_) {
-    CentreOnScreen();
-    centred_ = true;
+  if (centred_ || position_ == FormPosition::kDesigned) return;
+  centred_ = true;
+  const TForm* main = TApplication::Instance().MainForm();
+  if (position_ == FormPosition::kMainFormCenter && main && main != this &&
+      main->Widget()->isVisible()) {
+    CentreOn(main->Widget()->frameGeometry());
+  } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    CentreOn(screen->geometry());
   }
 }
 
-void TForm::CentreOnScreen() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect desktop = screen->geometry();
-  Widget()->move(desktop.x() + (desktop.width() - Width()) / 2,
-                 desktop.y() + (desktop.height() - Height()) / 2);
+void TForm::CentreOn(const QRect& area) {
+  QRect frame(QPoint(0, 0), Widget()->size());
+  frame.moveCenter(area.center());
+  Widget()->move(frame.topLeft());
 }
 
 void TForm::StartWindowDrag() {
@@ -207,7 +218,7 @@ void TForm::PublishProperties(PropertyList& properties) {
   AddLookEnum(properties, "BorderStyle", {"bsNone", "bsSingle", "bsSizeable"},
               FormBorderStyle::kSizeable, borderStyle_);
   properties.AddEnum(
-      "Position", {"poDesigned", "poScreenCenter"}, 0,
+      "Position", {"poDesigned", "poScreenCenter", "poMainFormCenter"}, 0,
       [this](int v) { position_ = static_cast<FormPosition>(v); },
       [this] { return static_cast<int>(position_); });
 }

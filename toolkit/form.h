@@ -14,7 +14,10 @@
 namespace quillora {
 
 enum class FormBorderStyle { kNone, kSingle, kSizeable };
-enum class FormPosition { kDesigned, kScreenCenter };
+// Where a form first shows: where the layout puts it, centred on the
+// primary screen, or centred on the application's main form (on the screen
+// when there is none). Wayland places windows itself and takes none of them.
+enum class FormPosition { kDesigned, kScreenCenter, kMainFormCenter };
 
 class TForm : public TControl {
  public:
@@ -32,7 +35,10 @@ class TForm : public TControl {
   }
 
   void ShowForm();
-  // Shows the form modally and returns when it is closed.
+  // Shows the form modally and returns when it is closed. It stays above
+  // the window it opens over (DialogParent: the active window, else the
+  // main form) as a transient window of it, which the window system keeps
+  // over it and, on Wayland, places.
   void ShowModal();
   void Close();
 
@@ -83,7 +89,9 @@ class TForm : public TControl {
   class FileDropFilter;
 
   void HandleShow();
-  void CentreOnScreen();
+  // Centres the form on `area`, in the desktop's coordinates.
+  void CentreOn(const QRect& area);
+  void StayAboveDialogParent();
   void EndManualDrag();
 
   std::string caption_;

@@ -1,8 +1,8 @@
 #include "toolkit/message_box.h"
 
-#include <QApplication>
 #include <QMessageBox>
 
+#include "toolkit/application.h"
 #include "toolkit/qt_text.h"
 
 namespace quillora {
@@ -21,7 +21,7 @@ void ShowMessageBox(const std::string& caption, const std::string& text) {
     return;
   }
   QMessageBox box(QMessageBox::Information, ToQString(caption), ToQString(text),
-                  QMessageBox::Ok, QApplication::activeWindow());
+                  QMessageBox::Ok, DialogParent());
   box.exec();
 }
 
