@@ -1,0 +1,103 @@
+#include "toolkit/choice_dialog.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "toolkit/application.h"
+#include "toolkit/qt_text.h"
+
+namespace quillora {
+namespace {
+
+ChoiceDialog::Responder& CurrentResponder() {
+  // Dialogs run on the window thread only.
+  static ChoiceDialog::Responder responder;
+  return responder;
+}
+
+QStringList ToQStrings(const std::vector<std::string>& texts) {
+  QStringList list;
+  for (const std::string& text : texts) list.append(ToQString(text));
+  return list;
+}
+
+}  // namespace
+
+void ChoiceDialog::SetResponder(Responder responder) {
+  CurrentResponder() = std::move(responder);
+}
+
+void ChoiceDialog::PressAction(std::size_t row) {
+  if (!action_ || row >= rows_.size()) return;
+  RunHandler([&] { action_(row); });
+}
+
+bool ChoiceDialog::Execute() {
+  if (rows_.empty()) return false;
+  if (selected_ >= rows_.size()) selected_ = 0;
+  std::optional<std::size_t> chosen;
+  if (const Responder& responder = CurrentResponder()) {
+    chosen = responder(*this);
+  } else {
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(ToQString(title_));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* prompt = new QLabel(ToQString(prompt_), &dialog);
+    prompt->setWordWrap(true);
+    prompt->setTextFormat(Qt::PlainText);
+    layout->addWidget(prompt);
+
+    auto* list = new QTreeWidget(&dialog);
+    list->setObjectName("choices");
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setHeaderLabels(ToQStrings(columns_));
+    for (const std::vector<std::string>& row : rows_) {
+      list->addTopLevelItem(new QTreeWidgetItem(ToQStrings(row)));
+    }
+    for (int column = 0; column < list->columnCount(); ++column) {
+      list->resizeColumnToContents(column);
+    }
+    list->setCurrentItem(list->topLevelItem(static_cast<int>(selected_)));
+    list->setMinimumWidth(list->header()->length() + 2 * list->frameWidth() +
+                          24);
+    layout->addWidget(list);
+
+    auto* buttons = new QDialogButtonBox(
+        QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    const auto currentRow = [list] {
+      return static_cast<std::size_t>(
+          list->indexOfTopLevelItem(list->currentItem()));
+    };
+    if (action_) {
+      QPushButton* action = buttons->addButton(ToQString(actionCaption_),
+                                               QDialogButtonBox::ActionRole);
+      action->setObjectName("actionButton");
+      QObject::connect(action, &QPushButton::clicked,
+                       [this, currentRow] { PressAction(currentRow()); });
+    }
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog,
+                     &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog,
+                     &QDialog::reject);
+    QObject::connect(list, &QTreeWidget::itemDoubleClicked, &dialog,
+                     &QDialog::accept);
+    layout->addWidget(buttons);
+    list->setFocus();
+    if (dialog.exec() == QDialog::Accepted && list->currentItem() != nullptr) {
+      chosen = currentRow();
+    }
+  }
+  if (!chosen || *chosen >= rows_.size()) return false;
+  selected_ = *chosen;
+  return true;
+}
+
+}  // namespace quillora
