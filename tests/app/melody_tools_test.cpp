@@ -1,6 +1,7 @@
 // Memo1's tools in the main window: faulty notes underlined with their
 // reasons, RTTTL import through the menu, the clipboard and a dropped file,
-// RTTTL copied out, a dropped melody file opened, a WAV file exported.
+// RTTTL copied out, a dropped melody file opened. (MIDI and the ringtone
+// export have tests of their own.)
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -127,9 +128,11 @@ TEST_F(MelodyToolsTest, UnderlinesFollowTypingAndMultibyteText) {
 }
 
 TEST_F(MelodyToolsTest, TheContextMenuOffersTheTools) {
-  EXPECT_EQ(form_->Memo1->MenuItems(),
-            (std::vector<std::string>{"Import RTTTL\u2026", "Paste RTTTL",
-                                      "Copy as RTTTL", "Export as WAV\u2026"}));
+  EXPECT_EQ(
+      form_->Memo1->MenuItems(),
+      (std::vector<std::string>{"Import RTTTL\u2026", "Paste RTTTL",
+                                "Copy as RTTTL", "Import MIDI\u2026",
+                                "Export MIDI\u2026", "Export ringtone\u2026"}));
 }
 
 TEST_F(MelodyToolsTest, ImportSetsTheFieldsAsOpenDoesAndListsWarnings) {
@@ -207,21 +210,6 @@ TEST_F(MelodyToolsTest, AFileDroppedOnMemo1IsOpenedNotInserted) {
   QApplication::sendEvent(viewport, &drop);
   EXPECT_EQ(form_->Memo1->Text(), "4c1");
   EXPECT_EQ(form_->Edit1->Text(), "Dropped");
-}
-
-TEST_F(MelodyToolsTest, ExportWavWritesWhatThePlayerSounds) {
-  form_->Memo1->SetText("4c1 4-");
-  form_->Edit3->SetText("100");
-  const std::string wav = (folder_ / "melody.wav").string();
-  AnswerDialogsWith(wav);
-  form_->Memo1->ChooseMenuItem("Export as WAV\u2026");
-  // Two quarters at tempo 100: 555 ms each, 96000 frames of 2 bytes a second.
-  EXPECT_EQ(fs::file_size(wav), 44u + 1110u * 96u * 2u);
-
-  form_->Edit3->SetText("");
-  form_->Memo1->ChooseMenuItem("Export as WAV\u2026");
-  ASSERT_EQ(errorBoxes_.size(), 1u);
-  EXPECT_EQ(errorBoxes_[0], "'' is not a valid integer value.");
 }
 
 }  // namespace
