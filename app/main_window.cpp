@@ -145,11 +145,10 @@ void TForm1::FormShow(TComponent&) {
 }
 
 void TForm1::Memo1Change(TComponent&) {
-  const KeySequence sequence =
-      GenerateKeySequence(Memo1->Text(), ProgramNoteTable());
-  Label2->SetCaption(std::to_string(sequence.noteCount));
-  Memo2->SetText(sequence.keys);
-  if (melodyTools_) melodyTools_->MarkFaults();
+  const MelodyReading reading = ReadMelody(Memo1->Text(), ProgramNoteTable());
+  Label2->SetCaption(std::to_string(reading.sequence.noteCount));
+  Memo2->SetText(reading.sequence.keys);
+  if (melodyTools_) melodyTools_->MarkFaults(reading.faults);
 }
 
 void TForm1::SpeedButton3Click(TComponent&) {

@@ -20,6 +20,7 @@
 
 #include "app/midi_tools.h"
 #include "app/ringtone_exporter.h"
+#include "notation/melody_faults.h"
 
 namespace quillora {
 
@@ -38,8 +39,8 @@ class MelodyTools {
   // the tools.
   explicit MelodyTools(TForm1& form);
 
-  // Underlines the faulty notes of Memo1.
-  void MarkFaults();
+  // Underlines the faulty notes of Memo1, `faults` of its present text.
+  void MarkFaults(const std::vector<MelodyFault>& faults);
 
   // The menu items' operations.
   void ImportRtttlFromDialog();

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/text_ops.h"
+#include "notation/typed_melody.h"
 
 namespace quillora {
 
@@ -23,21 +24,22 @@ struct ComposerState {
   std::int32_t octave = 1;
 };
 
-// Appends the presses of one entry to `keys`, updating `state`.
-void AppendEntryKeys(const NoteEntry& entry, ComposerState& state,
+// Appends the presses of one entry to `keys`, updating `state`; false when
+// the phone refuses the entry and its item is an "ERROR".
+bool AppendEntryKeys(const NoteEntry& entry, ComposerState& state,
                      std::string& keys) {
   const bool isPause = entry.Octave < 1;
   const std::string_view noteKey = isPause ? " 0" : NoteKey(entry.Semitone);
   if (noteKey == "ERROR") {
     keys.append("ERROR, ");
-    return;
+    return false;
   }
   std::string item(noteKey);
 
   if (entry.Duration != state.duration) {
     if (!IsComposerLength(entry.Duration)) {
       keys.append(" ERROR,");
-      return;
+      return false;
     }
     const std::int32_t lengthBefore = state.duration;
     while (state.duration != entry.Duration) {
@@ -56,7 +58,7 @@ void AppendEntryKeys(const NoteEntry& entry, ComposerState& state,
   if (entry.Octave > 0 && entry.Octave != state.octave) {
     if (entry.Octave > 3) {
       keys.append(" ERROR,");
-      return;
+      return false;
     }
     while (state.octave != entry.Octave) {
       state.octave = state.octave == 3 ? 1 : state.octave + 1;
@@ -66,44 +68,51 @@ void AppendEntryKeys(const NoteEntry& entry, ComposerState& state,
 
   keys.append(item);
   keys.append(", ");
+  return true;
 }
 
-}  // namespace
-
-KeySequence GenerateKeySequence(std::string_view melodyText, NoteTable& table) {
-  const std::string normalised = NormaliseMelody(melodyText);
-
+// The one walk behind GenerateKeySequence and FindMelodyFaults: every note
+// parsed into `table` and entered into the key list; with `faults`, each
+// note whose item is an "ERROR" explained there.
+KeySequence ReadNotes(std::string_view melodyText, NoteTable& table,
+                      std::vector<MelodyFault>* faults) {
   KeySequence result;
-  TokenSplitter splitter(normalised);
-  std::string_view token;
-  while (splitter.Next(token)) {
-    if (token.size() < 2) continue;
-    if (result.noteCount < NoteTable::kCapacity) {
-      ParseNoteToken(token, table.entries[result.noteCount]);
+  // About a byte of keys for each byte of a typical melody; the list grows
+  // when a melody needs more.
+  result.keys.reserve(melodyText.size() + 16);
+  ComposerState state;
+  TypedMelody melody(melodyText);
+  TypedNoteView note;
+  while (melody.Next(note)) {
+    bool entered = false;
+    if (note.index < NoteTable::kCapacity) {
+      NoteEntry& entry = table.entries[note.index];
+      ParseNoteToken(note.normalised, entry);
+      entered = AppendEntryKeys(entry, state, result.keys);
+    } else {
+      // Notes that do not fit into the table cannot be entered.
+      result.keys.append("ERROR, ");
     }
+    if (!entered && faults) faults->push_back(NoteFault(melody, note));
     // A count beyond 32 bits (gigabytes of melody) stays at its maximum.
     if (result.noteCount < std::numeric_limits<std::int32_t>::max()) {
       ++result.noteCount;
     }
   }
   table.NoteCount = result.noteCount;
-
-  // The longest item, "1#99999**" and its separator, is 11 bytes, and every
-  // counted token takes at least two bytes of the text, so the list never
-  // needs more than 6 bytes per byte of melody. The room reserved follows the
-  // text, never the count alone, which saturates on gigabytes of melody.
-  const std::size_t itemBytes = static_cast<std::size_t>(result.noteCount) * 11;
-  result.keys.reserve(std::min(itemBytes, normalised.size() * 6 + 16));
-  ComposerState state;
-  const std::int32_t parsed = std::min(result.noteCount, NoteTable::kCapacity);
-  for (std::int32_t j = 0; j < parsed; ++j) {
-    AppendEntryKeys(table.entries[j], state, result.keys);
-  }
-  // Notes that did not fit into the table cannot be entered.
-  for (std::int32_t j = parsed; j < result.noteCount; ++j) {
-    result.keys.append("ERROR, ");
-  }
   return result;
+}
+
+}  // namespace
+
+KeySequence GenerateKeySequence(std::string_view melodyText, NoteTable& table) {
+  return ReadNotes(melodyText, table, nullptr);
+}
+
+MelodyReading ReadMelody(std::string_view melodyText, NoteTable& table) {
+  MelodyReading reading;
+  reading.sequence = ReadNotes(melodyText, table, &reading.faults);
+  return reading;
 }
 
 }  // namespace quillora

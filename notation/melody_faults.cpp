@@ -1,8 +1,11 @@
 #include "notation/melody_faults.h"
 
+#include <memory>
+
+#include "base/melody_text.h"
 #include "base/text_ops.h"
+#include "notation/key_sequence.h"
 #include "notation/note_table.h"
-#include "notation/typed_melody.h"
 
 namespace quillora {
 namespace {
@@ -79,37 +82,49 @@ std::optional<std::string> TokenFaultReason(std::string_view normalised,
 }
 
 std::vector<MelodyFault> FindMelodyFaults(std::string_view melodyText) {
-  std::vector<MelodyFault> faults;
-  TypedMelody melody(melodyText);
-  TypedNoteView note;
-  while (melody.Next(note)) {
-    std::optional<std::string> reason;
-    if (note.index >= NoteTable::kCapacity) {
-      reason = "the phone's composer takes at most 10000 notes";
-    } else {
-      // Judged on the generator's reading first; the typed spelling is
-      // looked up only for the few notes that are faulty.
-      reason = TokenFaultReason(note.normalised, note.normalised);
-      if (!reason) continue;
-      reason = TokenFaultReason(note.normalised, melody.TypedToken(note));
-      // The usual cause of a note that runs over a line break.
-      if (note.spansLineBreak()) {
-        reason =
-            "a line break without a blank before it joins two notes "
-            "into one (" +
-            *reason + ")";
-      }
+  // A table of its own: the program's table belongs to the key list shown.
+  const auto table = std::make_unique<NoteTable>();
+  return ReadMelody(melodyText, *table).faults;
+}
+
+MelodyFault NoteFault(TypedMelody& melody, const TypedNoteView& note) {
+  std::string reason;
+  if (note.index >= NoteTable::kCapacity) {
+    reason = "the phone's composer takes at most 10000 notes";
+  } else {
+    // The typed spelling quotes the user's own '.' for a sharp.
+    reason = TokenFaultReason(note.normalised, melody.TypedToken(note))
+                 .value_or("the phone's composer refuses it");
+    // The usual cause of a note that runs over a line break.
+    if (note.spansLineBreak()) {
+      reason =
+          "a line break without a blank before it joins two notes "
+          "into one (" +
+          reason + ")";
     }
-    faults.push_back({note.index, melody.LineOf(note.offset),
-                      melody.ColumnOf(note.offset), note.offset, note.length,
-                      melody.TypedToken(note), std::move(*reason)});
   }
-  return faults;
+  return {note.index,
+          melody.LineOf(note.offset),
+          melody.ColumnOf(note.offset),
+          note.offset,
+          note.length,
+          melody.TypedToken(note),
+          std::move(reason)};
 }
 
 std::string FormatFault(const MelodyFault& fault) {
   return std::to_string(fault.line) + ":" + std::to_string(fault.column) +
          ": " + fault.token + ": " + fault.reason;
+}
+
+std::optional<std::string> TooManyNotes(std::string_view melodyText) {
+  const std::size_t notes = CountMelodyNotes(melodyText);
+  if (notes <= static_cast<std::size_t>(NoteTable::kCapacity)) {
+    return std::nullopt;
+  }
+  return "the melody has " + std::to_string(notes) +
+         " notes; the phone's composer takes at most " +
+         std::to_string(NoteTable::kCapacity);
 }
 
 }  // namespace quillora

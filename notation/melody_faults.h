@@ -1,12 +1,12 @@
 // Faults explained: every note of a melody that the key list shows as
 // "ERROR", where it was typed and why the phone refuses it.
 //
-// Data flow: the typed text is split into notes exactly as the key-sequence
-// generator splits it (TypedMelody); each note is parsed with the
-// generator's own ParseNoteToken and judged by the generator's checks in the
-// generator's order (note name, then length, then octave), so a note is
+// Data flow: the key-sequence generator walks the typed notes (TypedMelody)
+// and hands each note whose item is "ERROR" to NoteFault, so a note is
 // listed here exactly when its item in the key list is "ERROR". The reason
-// names the first check that fails, in words a user can act on.
+// comes from the generator's checks in the generator's order (note name,
+// then length, then octave) and names the first that fails, in words a user
+// can act on.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "notation/typed_melody.h"
 
 namespace quillora {
 
@@ -31,6 +33,10 @@ struct MelodyFault {
 // Every faulty note of `melodyText`, in order. Linear in its length.
 std::vector<MelodyFault> FindMelodyFaults(std::string_view melodyText);
 
+// The fault of `note`, one of the notes of `melody` that the key list shows
+// as "ERROR" (the generator's walk calls it). Notes are asked for in order.
+MelodyFault NoteFault(TypedMelody& melody, const TypedNoteView& note);
+
 // Why the key list shows "ERROR" for the one token `normalised` (as the
 // generator reads it), or std::nullopt when the phone takes it. `typed` is
 // the same token as typed (same length; '.' where the user wrote '.'), used
@@ -40,5 +46,10 @@ std::optional<std::string> TokenFaultReason(std::string_view normalised,
 
 // "LINE:COLUMN: TOKEN: REASON", the form of one fault in listings.
 std::string FormatFault(const MelodyFault& fault);
+
+// Why `melodyText` is more than the composer holds (more notes than
+// NoteTable::kCapacity), or std::nullopt. What reads melodies from outside
+// refuses such a one with this reason.
+std::optional<std::string> TooManyNotes(std::string_view melodyText);
 
 }  // namespace quillora

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 
 #include "toolkit/application.h"
+#include "toolkit/qt_text.h"
 
 namespace quillora {
 
@@ -80,6 +81,30 @@ void TControl::ApplyAppearance() {
   palette.setColor(QPalette::Window, ToQColor(color_));
   palette.setColor(QPalette::Base, ToQColor(color_));
   widget_->setPalette(palette);
+}
+
+std::string TControl::AccessibleName() const {
+  return FromQString(widget_->accessibleName());
+}
+
+void TControl::SetAccessibleName(const std::string& name) {
+  widget_->setAccessibleName(ToQString(name));
+  UpdateAccessibleDescription();
+}
+
+void TControl::SetAccessibleDescription(std::string description) {
+  description_ = std::move(description);
+  UpdateAccessibleDescription();
+}
+
+void TControl::UpdateAccessibleDescription() {
+  widget_->setAccessibleDescription(ToQString(description_));
+}
+
+std::string TControl::Hint() const { return FromQString(widget_->toolTip()); }
+
+void TControl::SetHint(const std::string& hint) {
+  widget_->setToolTip(ToQString(hint));
 }
 
 void TControl::MousePressed(Qt::MouseButton button, QPoint position) {

@@ -59,6 +59,17 @@ class TControl : public TComponent {
 
   int TabOrder() const { return tabOrder_; }
 
+  // What screen readers say of the control: its name (for a field, its
+  // label's words) and a description of it or of its present state.
+  std::string AccessibleName() const;
+  void SetAccessibleName(const std::string& name);
+  const std::string& AccessibleDescription() const { return description_; }
+  void SetAccessibleDescription(std::string description);
+
+  // The tooltip shown while the mouse rests on the control; "" for none.
+  std::string Hint() const;
+  void SetHint(const std::string& hint);
+
   MouseEvent OnMouseDown;
 
   void PublishProperties(PropertyList& properties) override;
@@ -100,12 +111,18 @@ class TControl : public TComponent {
   // Forwards a mouse press to OnMouseDown; widgets call it.
   void MousePressed(Qt::MouseButton button, QPoint position);
 
+  // Hands the widget the accessible description: by default the one set
+  // with SetAccessibleDescription; controls whose state is worth telling
+  // give their own.
+  virtual void UpdateAccessibleDescription();
+
   friend class ControlEventFilter;
 
  private:
   QPointer<QWidget> widget_;
   bool visible_ = true;
   int tabOrder_ = -1;
+  std::string description_;
   TFont font_;
   Rgb color_{240, 240, 240};
 };

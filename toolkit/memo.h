@@ -1,9 +1,25 @@
 // TMemo and TEdit: multi-line and single-line edit fields. Their change
 // event fires on every change of the text, typed or set by the program.
+//
+// A memo shows two kinds of marks over its text, kept apart, and neither
+// changes the text, its undo history or the user's selection: fault marks
+// (a red wave under a stretch, its reason as the tooltip over it and, while
+// the text cursor is in it, as the field's accessible description) and
+// highlights (a coloured background behind the stretch being played or
+// entered, in layers of their own, painted beneath the fault marks). A
+// highlight goes as soon as the text changes at or before the character
+// after it.
+//
+// A read-only memo that wraps its lines breaks its long lines itself
+// (soft_line_breaks.h) and takes a new text as one edit of the part that
+// changed, so that a long key list costs only the lines that change, not a
+// layout of the whole list on every keystroke.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +28,7 @@
 class QPlainTextEdit;
 class QPoint;
 class QLineEdit;
+class QString;
 
 namespace quillora {
 
@@ -24,11 +41,23 @@ struct TextMark {
   std::size_t offset = 0;
   std::size_t length = 0;
   std::string hint;  // shown as the tooltip over the stretch
+  friend bool operator==(const TextMark&, const TextMark&) = default;
+};
+
+// A stretch of a memo's text, in bytes of Text(), shown on a background.
+struct TextHighlight {
+  std::size_t offset = 0;
+  std::size_t length = 0;
+  Rgb background;
+  // The colour of the text over it; the field's own when empty.
+  std::optional<Rgb> color;
+  friend bool operator==(const TextHighlight&, const TextHighlight&) = default;
 };
 
 class TMemo : public TControl {
  public:
   explicit TMemo(TComponent* owner);
+  ~TMemo() override;
   std::string_view ClassName() const override { return "TMemo"; }
 
   // The text, lines joined by "\n".
@@ -46,6 +75,18 @@ class TMemo : public TControl {
   // The hint of the mark under the character at byte `offset`, or "".
   std::string HintAt(std::size_t offset) const;
 
+  // Shows `highlights` (in bytes of Text(), in order of their offsets; one
+  // may lie within another and paints over it) as highlight layer `layer`
+  // (0 or more), replacing what the layer showed; an empty list clears it.
+  // Layers paint in ascending order. With `scrollIntoView`, the field
+  // scrolls the last of them into view when it is out of view, without
+  // moving the text cursor. Linear in the length of the text.
+  void SetHighlights(int layer, const std::vector<TextHighlight>& highlights,
+                     bool scrollIntoView = false);
+  // What layer `layer` shows now, in bytes of Text(): empty once cleared
+  // or once a change of the text has removed its highlights.
+  std::vector<TextHighlight> Highlights(int layer) const;
+
   // Adds an item below the standard entries of the context menu; `action`
   // runs as an event handler.
   void AddMenuItem(std::string caption, std::function<void()> action);
@@ -60,20 +101,51 @@ class TMemo : public TControl {
 
  protected:
   void ApplyAppearance() override;
+  // The hint of the fault under the text cursor, else the description the
+  // program gave.
+  void UpdateAccessibleDescription() override;
 
  private:
-  QPlainTextEdit* edit() const;
+  class MemoWidget;
   class MarkTips;
+  struct Decorations;
+  struct LineBreaking;
+
+  QPlainTextEdit* edit() const;
   void ShowContextMenu(const QPoint& position);
+
+  // Marks and highlights: byte offsets of Text() to positions in the
+  // field's document and back. Offsets come in pairs, the start and the end
+  // of a stretch, in any order.
+  std::vector<int> DocumentPositions(
+      const std::vector<std::size_t>& startsAndEnds) const;
+  std::vector<std::size_t> TextOffsets(const std::vector<int>& positions) const;
+  // The document's text, without the breaks the memo added.
+  QString PlainText() const;
+  // Hands the fault marks and highlights to the field, highlights first.
+  void ShowDecorations();
+  // Drops the highlights that a change of the document at `position`
+  // touches.
+  void DocumentChanged(int position);
+  // The index of the fault mark holding document position `position`.
+  std::optional<std::size_t> FaultAt(int position, bool endIncluded) const;
+  void ScrollIntoView(int position);
+
+  // A read-only memo that wraps breaks its lines itself (see the top).
+  bool WantsOwnLineBreaks() const { return readOnly_ && wordWrap_; }
+  // Breaks the lines again where the mode, font or width has changed.
+  void BreakLinesAgain();
+  void ShowWithOwnBreaks(const QString& text);
+  // The text of a selection of the document, without the memo's breaks.
+  QString SelectedPlainText(int start, int end) const;
 
   struct MenuItem {
     std::string caption;
     std::function<void()> action;
   };
   std::vector<MenuItem> menuItems_;
-  // Hints of the current marks, in the order of the field's extra
-  // selections.
-  std::vector<std::string> markHints_;
+  std::unique_ptr<Decorations> decorations_;
+  std::unique_ptr<LineBreaking> lineBreaking_;
 
   EditBorder border_ = EditBorder::kSingle;
   ScrollBars scrollBars_ = ScrollBars::kNone;

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "notation/key_sequence.h"
 #include "notation/note_table.h"
 #include "notation/typed_melody.h"
 
@@ -108,6 +113,42 @@ TEST(MelodyFaultsTest, NotesBeyondTheTableAreFaults) {
   ASSERT_EQ(faults.size(), 2u);
   EXPECT_EQ(faults[0].noteIndex, NoteTable::kCapacity);
   EXPECT_EQ(faults[0].column, NoteTable::kCapacity * 4 + 1);
+}
+
+// The window reads the key list and the faults in one walk: the same key
+// list as GenerateKeySequence, and as faults exactly the notes that the
+// phone's checks refuse, the notes whose items are "ERROR".
+TEST(MelodyReadingTest, FaultsAreTheNotesTheChecksRefuse) {
+  static const char* const kTokens[] = {
+      "4c1", "8d#2", "16.f3", "2-", "32p", "4#e2", "3c1",           "8c4",
+      "8h2", "c2",   "4",     "8c", "4b.", "1P1",  "99999999999c1", "8c2\n4d1"};
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 200; ++trial) {
+    std::string melody;
+    const int notes = 1 + static_cast<int>(random() % 12);
+    for (int i = 0; i < notes; ++i) {
+      melody += kTokens[random() % std::size(kTokens)];
+      melody += random() % 5 == 0 ? "," : " ";
+    }
+    const auto table = std::make_unique<NoteTable>();
+    const MelodyReading reading = ReadMelody(melody, *table);
+    const auto alone = std::make_unique<NoteTable>();
+    EXPECT_EQ(reading.sequence.keys, GenerateKeySequence(melody, *alone).keys)
+        << melody;
+    std::vector<std::int32_t> refused;
+    TypedMelody typed(melody);
+    for (TypedNoteView note; typed.Next(note);) {
+      if (TokenFaultReason(note.normalised, note.normalised)) {
+        refused.push_back(note.index);
+      }
+    }
+    std::vector<std::int32_t> listed;
+    for (const MelodyFault& fault : reading.faults) {
+      listed.push_back(fault.noteIndex);
+    }
+    EXPECT_EQ(listed, refused) << melody;
+    EXPECT_EQ(FindMelodyFaults(melody).size(), reading.faults.size());
+  }
 }
 
 }  // namespace
