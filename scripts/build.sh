@@ -17,11 +17,12 @@ jobs=$(nproc 2>/dev/null || echo 2)
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   googletest libgtest-dev libbenchmark-dev
-  qt6-base-dev qt6-qpa-plugins libsdl2-dev
+  qt6-base-dev qt6-qpa-plugins qt6-wayland libsdl2-dev
   xvfb xauth xdotool fonts-liberation2 fonts-dejavu-core sox ccache clang-format
   fp-utils libchm-bin xdg-utils
   openbox desktop-file-utils appstream shared-mime-info dpkg-dev man-db file
   bash-completion
+  weston dbus-daemon at-spi2-core python3-pyatspi
   libsndfile1-dev libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   ffmpeg sndfile-programs midicsv python3-mido
 )

@@ -10,10 +10,13 @@
 // Exit status 0 when all holds.
 //
 //   density_screenshot_check SCALE ART_DIR OUT.png [SECONDS]
+//   density_screenshot_check SCALE ART_DIR OUT.png --from SHOT.png
 //
 // ART_DIR holds skin.png, keypad_empty.png and their @2x and @3x versions.
 // Waits up to SECONDS (default 20) for the window to appear. Runs itself
-// unscaled, so that the screenshot has the screen's own pixels.
+// unscaled, so that the screenshot has the screen's own pixels. With
+// --from it checks a screenshot taken otherwise (a Wayland compositor's),
+// where the window may stand anywhere.
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -24,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -120,6 +124,33 @@ QPoint BestPlace(const QImage& shot, const QImage& picture, QPoint guess,
   return best;
 }
 
+// Where the screenshot shows `picture` (the pixels `skip` names aside) at
+// a glance: the first place where a sample of its pixels all match. The
+// top left corner when there is none.
+template <typename Skip>
+QPoint Find(const QImage& shot, const QImage& picture, Skip skip) {
+  std::vector<QPoint> samples;
+  constexpr int kSteps = 12;
+  for (int i = 0; i <= kSteps; ++i) {
+    for (int j = 0; j <= kSteps; ++j) {
+      const QPoint p((picture.width() - 1) * i / kSteps,
+                     (picture.height() - 1) * j / kSteps);
+      if (!skip(p)) samples.push_back(p);
+    }
+  }
+  for (int y = 0; y + picture.height() <= shot.height(); ++y) {
+    for (int x = 0; x + picture.width() <= shot.width(); ++x) {
+      const QPoint at(x, y);
+      if (std::all_of(samples.begin(), samples.end(), [&](QPoint p) {
+            return shot.pixel(at + p) == picture.pixel(p);
+          })) {
+        return at;
+      }
+    }
+  }
+  return QPoint(0, 0);
+}
+
 struct Result {
   int compared = 0;
   int matching = 0;
@@ -135,12 +166,13 @@ int main(int argc, char** argv) {
   if (argc < 4) {
     std::fprintf(stderr,
                  "usage: density_screenshot_check SCALE ART_DIR OUT.png "
-                 "[SECONDS]\n");
+                 "[SECONDS | --from SHOT.png]\n");
     return 2;
   }
   const double scale = std::atof(argv[1]);
   const QString artDir = argv[2];
-  const int seconds = argc > 4 ? std::atoi(argv[4]) : 20;
+  const bool fromFile = argc > 5 && QByteArray(argv[4]) == "--from";
+  const int seconds = argc > 4 && !fromFile ? std::atoi(argv[4]) : 20;
   const bool whole = scale == std::floor(scale);
   const int tolerance = whole ? 0 : kChannelTolerance;
   // Whole ratios show the pictures exactly; between them a few pixels at
@@ -161,8 +193,8 @@ int main(int argc, char** argv) {
   const QPoint centredInWindowPixels(
       static_cast<int>(desktop.width() / scale - kWindowSize.width()) / 2,
       static_cast<int>(desktop.height() / scale - kWindowSize.height()) / 2);
-  const QPoint guess(qRound(centredInWindowPixels.x() * scale),
-                     qRound(centredInWindowPixels.y() * scale));
+  QPoint guess(qRound(centredInWindowPixels.x() * scale),
+               qRound(centredInWindowPixels.y() * scale));
   auto skinSkip = [scale](QPoint p) {
     for (const QRect& area : kLiveAreas) {
       const QRect pixels(QPoint(static_cast<int>(area.left() * scale) - 1,
@@ -182,9 +214,14 @@ int main(int argc, char** argv) {
   clock.start();
   // The window may take a moment to map and paint.
   do {
-    QThread::msleep(250);
-    shot =
-        screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    if (fromFile) {
+      shot = Load(argv[5]);
+      guess = Find(shot, skin, skinSkip);
+    } else {
+      QThread::msleep(250);
+      shot =
+          screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    }
     origin = BestPlace(shot, skin, guess, tolerance, skinSkip);
     skinResult.matching =
         Matching(shot, skin, origin, tolerance, skinSkip, &skinResult.compared);
@@ -193,7 +230,8 @@ int main(int argc, char** argv) {
     keypadOrigin = BestPlace(shot, keypad, keypadGuess, tolerance, nothing);
     keypadResult.matching = Matching(shot, keypad, keypadOrigin, tolerance,
                                      nothing, &keypadResult.compared);
-  } while ((skinResult.Share() < needed || keypadResult.Share() < needed) &&
+  } while (!fromFile &&
+           (skinResult.Share() < needed || keypadResult.Share() < needed) &&
            clock.elapsed() < seconds * 1000);
   enlargedResult.matching =
       Matching(shot, enlarged, keypadOrigin, kChannelTolerance, nothing,
@@ -221,7 +259,7 @@ int main(int argc, char** argv) {
   // along every edge of its keys, letters and digits (a fifth of its pixels
   // at 1.5x and 2x); the 1x one enlarged would not differ at all.
   constexpr double kMostlyEnlarged = 0.95;
-  if (enlargedResult.Share() > kMostlyEnlarged) {
+  if (scale > 1 && enlargedResult.Share() > kMostlyEnlarged) {
     std::fprintf(stderr,
                  "the keypad is the 1x picture enlarged: %d of %d pixels "
                  "alike\n",

@@ -28,7 +28,7 @@ for library in libqt6widgets6 libqt6gui6 libqt6core6 libsdl2-2.0-0 libsndfile1 \
   [[ $depends == *"$library ("* ]] || fail "Depends lacks $library"
 done
 # ...and what it loads without linking.
-for package in qt6-qpa-plugins fonts-liberation2 fonts-dejavu-core; do
+for package in qt6-qpa-plugins qt6-wayland fonts-liberation2 fonts-dejavu-core; do
   [[ $depends == *"$package"* ]] || fail "Depends lacks $package"
 done
 
