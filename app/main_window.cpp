@@ -17,6 +17,7 @@
 #include "keyentry/painting_sleeper.h"
 #include "keyentry/phone_status.h"
 #include "notation/key_sequence.h"
+#include "notation/melody_faults.h"
 #include "sound/player/midi_play_thread.h"
 #include "toolkit/application.h"
 #include "toolkit/desktop_services.h"
@@ -220,8 +221,20 @@ void TForm1::SpeedButton5Click(TComponent&) {
   OpenMelodyFile(OpenDialog1->FileName());
 }
 
+// A file larger than a melody file may be, or a melody of more notes than
+// the composer holds, is refused with its reason; the fields stay as they
+// were.
 void TForm1::OpenMelodyFile(const std::filesystem::path& path) {
+  std::error_code error;
+  if (std::filesystem::file_size(path, error) > kMaxMelodyFileBytes && !error) {
+    throw std::runtime_error("Cannot open " + path.string() +
+                             ": it is larger than 16 MiB, the most a melody "
+                             "file may take");
+  }
   const MelodyFile melody = LoadMelodyFile(path);
+  if (const std::optional<std::string> fault = TooManyNotes(melody.notes)) {
+    throw std::runtime_error("Cannot open " + path.string() + ": " + *fault);
+  }
   Edit1->SetText(melody.title);
   Memo1->SetText(melody.notes);
   Edit3->SetText(melody.tempo);

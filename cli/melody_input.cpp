@@ -4,14 +4,13 @@
 #include <istream>
 #include <ostream>
 
-#include "base/melody_text.h"
 #include "base/tempo.h"
 #include "base/text_ops.h"
 #include "files/file_replacement.h"
 #include "files/melody_file.h"
 #include "formats/midi_import.h"
 #include "formats/rtttl_import.h"
-#include "notation/note_table.h"
+#include "notation/melody_faults.h"
 
 namespace quillora {
 namespace {
@@ -189,11 +188,8 @@ MelodyRead RecogniseMelody(std::string bytes) {
     read.melody.format = "notation";
   }
   if (!read.ok()) return read;
-  const std::size_t notes = CountMelodyNotes(read.melody.notes);
-  if (notes > static_cast<std::size_t>(NoteTable::kCapacity)) {
-    read.error = "the melody has " + std::to_string(notes) +
-                 " notes; the phone's composer takes at most " +
-                 std::to_string(NoteTable::kCapacity);
+  if (std::optional<std::string> fault = TooManyNotes(read.melody.notes)) {
+    read.error = std::move(*fault);
   }
   return read;
 }

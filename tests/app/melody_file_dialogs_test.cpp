@@ -146,6 +146,29 @@ TEST_F(MelodyFileDialogsTest, ALongMelodyOpensWhole) {
   EXPECT_EQ(ReadBytes(folder_ / "long.qlr"), before);
 }
 
+// More notes than the composer holds, or a file too large to be a melody
+// file, is refused with its reason, and the fields stay as they were.
+TEST_F(MelodyFileDialogsTest, OpenRefusesWhatThePhoneCannotHold) {
+  std::string notes;
+  for (int i = 0; i < 10001; ++i) notes += "8c2 ";
+  WriteBytes(folder_ / "many.qlr", "[Melody]\r\nNotes=" + notes + "\r\n");
+  WriteBytes(folder_ / "huge.qlr",
+             "[Melody]\r\nNotes=8c2\r\n" + std::string(17 << 20, ' '));
+  form_->Memo1->SetText("4c1");
+  for (const char* name : {"many.qlr", "huge.qlr"}) {
+    AnswerDialogsWith(folder_ / name);
+    QTest::mouseClick(form_->SpeedButton5->Widget(), Qt::LeftButton);
+  }
+  ASSERT_EQ(errorBoxes_.size(), 2u);
+  EXPECT_NE(errorBoxes_[0].find("the melody has 10001 notes; the phone's "
+                                "composer takes at most 10000"),
+            std::string::npos)
+      << errorBoxes_[0];
+  EXPECT_NE(errorBoxes_[1].find("larger than 16 MiB"), std::string::npos)
+      << errorBoxes_[1];
+  EXPECT_EQ(form_->Memo1->Text(), "4c1");
+}
+
 TEST_F(MelodyFileDialogsTest, OpenTakesTheDefaultsOfMissingValues) {
   form_->Memo1->SetText("8c2 8d2");
   const struct {
