@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QTimer>
@@ -135,6 +136,21 @@ TEST_F(StartupTest, TheMainWindowCarriesTheProgramsIcon) {
     EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0) << size;
     EXPECT_EQ(qAlpha(picture.pixel(size / 2, size / 2)), 255) << size;
   }
+}
+
+// Wayland desktops know the window by its app id, the name of the desktop
+// entry that starts the program, and show that entry's name and icon.
+TEST_F(StartupTest, TheWindowIsKnownByTheDesktopEntrysName) {
+  TApplication& application = TApplication::Instance();
+  QString shownAs;
+  QTimer::singleShot(0, [&] {
+    shownAs = QGuiApplication::desktopFileName();
+    application.Terminate();
+  });
+  RunMainWindow(application, kMainWindowLayout, {});
+  EXPECT_EQ(shownAs.toStdString(), kDesktopEntry);
+  EXPECT_TRUE(fs::exists(fs::path(QUILLORA_DESKTOP_DIR) /
+                         (std::string(kDesktopEntry) + ".desktop")));
 }
 
 TEST_F(StartupTest, WithoutAFileTheWindowStartsEmpty) {

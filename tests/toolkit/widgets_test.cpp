@@ -3,6 +3,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <csignal>
+#include <ostream>
 #include <stdexcept>
 
 #include "toolkit/application.h"
@@ -227,6 +231,80 @@ TEST(FormTest, DragFollowsTheMouseWhereTheWindowSystemWillNot) {
   QApplication::sendEvent(form.Widget(), &release);
   EXPECT_FALSE(form.ManualDragActive());
 }
+
+// A modal window (the about window) stays above the main form, a transient
+// window of it, which Wayland compositors place and keep over it, and
+// centres on it where the window system lets the program place windows.
+TEST(FormTest, ModalFormStaysAboveAndCentresOnTheMainForm) {
+  ComponentRegistry registry;
+  RegisterToolkitClasses(registry);
+  TForm main(nullptr);
+  LoadComponent(main,
+                ParseLayout("TForm M { BorderStyle: bsNone ClientWidth: 300 "
+                            "ClientHeight: 200 }"),
+                registry);
+  TApplication& application = TApplication::Instance();
+  application.SetMainForm(&main);
+  main.ShowForm();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main.Widget()));
+  main.Widget()->move(40, 60);
+
+  TForm modal(nullptr);
+  LoadComponent(modal,
+                ParseLayout("TForm D { BorderStyle: bsNone Position: "
+                            "poMainFormCenter ClientWidth: 100 "
+                            "ClientHeight: 50 }"),
+                registry);
+  QWindow* parent = nullptr;
+  QPoint shownAt;
+  QTimer::singleShot(0, [&] {
+    parent = modal.Widget()->windowHandle()->transientParent();
+    shownAt = modal.Widget()->pos();
+    modal.Close();
+  });
+  modal.ShowModal();
+  application.SetMainForm(nullptr);
+  EXPECT_EQ(parent, main.Widget()->windowHandle());
+  // The centres of both: (189, 159).
+  EXPECT_EQ(shownAt, QPoint(140, 135));
+}
+
+// Ended by the session (SIGTERM) or Ctrl+C (SIGINT), the message loop
+// ends as Terminate ends it, and the program after it closes normally.
+struct SignalCase {
+  const char* name;
+  int number;
+};
+void PrintTo(const SignalCase& row, std::ostream* out) { *out << row.name; }
+
+class TerminationSignalTest : public testing::TestWithParam<SignalCase> {
+ protected:
+  void TearDown() override {
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+  }
+};
+
+TEST_P(TerminationSignalTest, EndsTheMessageLoopWithStatusZero) {
+  TApplication& application = TApplication::Instance();
+  application.EndOnTerminationSignals();
+  const int signal = GetParam().number;
+  bool gaveUp = false;
+  QTimer::singleShot(0, [signal] { std::raise(signal); });
+  QTimer::singleShot(10000, [&] {
+    gaveUp = true;
+    application.Terminate();
+  });
+  EXPECT_EQ(application.Run(), 0);
+  EXPECT_FALSE(gaveUp) << "the signal did not end the loop";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignalTest,
+                         testing::Values(SignalCase{"SIGTERM", SIGTERM},
+                                         SignalCase{"SIGINT", SIGINT}),
+                         [](const testing::TestParamInfo<SignalCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace quillora
