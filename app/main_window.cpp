@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "app/about_window.h"
 #include "app/desktop_targets.h"
@@ -46,6 +47,7 @@ TForm1::TForm1(TComponent* owner, const ComponentRegistry& registry,
   LoadFromResource(layoutPath, registry);
   BindControls();
   keyEntryView_ = std::make_unique<WindowKeyEntryView>(KeyEntryControls{
+      .melody = Memo1,
       .keyList = Memo2,
       .secondsPerKey = Edit2,
       .beepsOn = CheckBox1,
@@ -63,6 +65,7 @@ TForm1::TForm1(TComponent* owner, const ComponentRegistry& registry,
       std::make_unique<KeyEntry>(*keyEntryView_, KeyString, PaintingSleeper());
   ConnectEvents();
   melodyTools_ = std::make_unique<MelodyTools>(*this);
+  playFollow_ = std::make_unique<PlayFollow>(*Memo1);
 }
 
 void TForm1::BindControls() {
@@ -194,12 +197,16 @@ void TForm1::Timer1Timer(TComponent&) {
 TForm1::~TForm1() { MyMidiPlayThread::StopAllPlayers(); }
 
 // Play: a new player of its own for each press; an earlier one plays on.
+// The note it plays is highlighted in Memo1; the last player started leads.
 void TForm1::SpeedButton1Click(TComponent&) {
   // Owned here until it runs: a player that never starts (the tempo field
   // holds no number) is released with the handler.
-  auto player = std::make_unique<MyMidiPlayThread>(true);
+  auto player = std::make_unique<MyMidiPlayThread>(
+      true, PlayerEnvironment{.observer = &playFollow_->Observer()});
   PlayerThread = player->SharedControl();
-  player->SetMelody(Memo1->Text());
+  std::string melody = Memo1->Text();
+  player->SetMelody(melody);
+  playFollow_->Lead(PlayerThread, std::move(melody));
   player->SetTempo(StrToInt(Edit3->Text()));
   player->SetFreeOnTerminate(true);
   player->SetPriority(ThreadPriority::kTimeCritical);
@@ -207,8 +214,10 @@ void TForm1::SpeedButton1Click(TComponent&) {
   player.release();  // frees itself when the melody is over
 }
 
-// Stop: the last player started ends after the note in progress.
+// Stop: the last player started ends after the note in progress; its
+// highlight goes at once.
 void TForm1::SpeedButton2Click(TComponent&) {
+  playFollow_->Stop();
   if (PlayerThread && !PlayerThread->Finished()) PlayerThread->RequestStop();
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "app/melody_tools.h"
+#include "app/play_follow.h"
 #include "base/sleeper.h"
 #include "keyentry/key_entry.h"
 #include "keyentry/time_of_day.h"
@@ -143,6 +144,9 @@ class TForm1 : public TForm {
   std::unique_ptr<KeyEntry> keyEntry_;
   TimeOfDaySource* timeOfDay_ = &SystemTimeOfDay();
   std::unique_ptr<MelodyTools> melodyTools_;
+  // The note played, highlighted in Memo1; outlives every player (the
+  // destructor waits for them).
+  std::unique_ptr<PlayFollow> playFollow_;
 };
 
 }  // namespace quillora

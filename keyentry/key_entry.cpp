@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 
 #include "base/text_ops.h"
 #include "keyentry/display_texts.h"
@@ -18,12 +19,25 @@ KeyEntry::KeyEntry(KeyEntryView& view, std::string& keyString, Sleeper& sleeper)
 
 void KeyEntry::Start() {
   keyString_.clear();
-  const std::string keyList = view_.KeyListText();
+  presses_.clear();
+  view_.ShowKeyDue(nullptr);
+  std::string keyList = view_.KeyListText();
   if (Find(keyList, "ERROR")) {
     view_.SetStatus("ERROR");
     return;
   }
-  keyString_ = KeyStringFromKeyList(keyList);
+  presses_ = KeyPressesOfKeyList(keyList);
+  for (const KeyPress& press : presses_) keyString_.push_back(press.key);
+  // Each item of the list from its first key to its last.
+  std::vector<TextSpan> items;
+  for (const KeyPress& press : presses_) {
+    if (items.size() <= press.item) items.resize(press.item + 1);
+    TextSpan& item = items[press.item];
+    if (item.length == 0) item.offset = press.offset;
+    item.length = press.offset + 1 - item.offset;
+  }
+  keyList_ = FollowedText(std::move(keyList), std::move(items));
+  melody_ = FollowedText::Melody(view_.MelodyText());
   view_.SetStatus("START");
 
   // The timer keeps its rhythm when the interval and state do not change;
@@ -49,6 +63,7 @@ void KeyEntry::Pause() {
 }
 
 void KeyEntry::Stop() {
+  view_.ShowKeyDue(nullptr);
   view_.SetGaugeVisible(false);
   view_.SetEstimateVisible(false);
   view_.SetStatus("STOP");
@@ -63,6 +78,7 @@ void KeyEntry::Tick() {
   } else {
     // The end of the entry: closing signal, then the display put away. The
     // released keypad and the empty status below are shown all the same.
+    view_.ShowKeyDue(nullptr);
     if (view_.BeepsOn()) {
       PlayTone(kClosingFirst);
       sleeper_->SleepMilliseconds(kClosingFirst.durationMs);
@@ -85,6 +101,7 @@ void KeyEntry::Tick() {
     view_.CopyKeypad(*lit);
   }
   view_.RepaintKeypad();
+  if (!key.empty()) ShowPressTaken();
 
   view_.SetTone(kKeyBeep.frequencyHz, kKeyBeep.durationMs);
   if (view_.BeepsOn()) view_.PlayTone();
@@ -96,6 +113,15 @@ void KeyEntry::Tick() {
       std::int64_t{SecondsPerKeyValue(view_.SecondsPerKeyText())} *
       static_cast<std::int64_t>(keyString_.size());
   view_.SetEstimate(EstimateText(secondsLeft));
+}
+
+void KeyEntry::ShowPressTaken() {
+  // KeyString is what is left of the presses START made, so the key just
+  // taken is the press before those left.
+  if (presses_.size() <= keyString_.size()) return;
+  const KeyPress& press = presses_[presses_.size() - keyString_.size() - 1];
+  const KeyDue due{melody_, keyList_, press.item, press.offset};
+  view_.ShowKeyDue(&due);
 }
 
 void KeyEntry::PlayTone(KeyEntryTone tone) {

@@ -12,15 +12,23 @@
 // phone clock's tick reads KeyString and the timer (key_entry_state.h) and
 // sets the status word (phone_status.h) and the time (display_texts.h).
 //
+// START also keeps the melody (Memo1) and the key list as they are, with
+// each key's place and note (KeyPressesOfKeyList); as each key lights, the
+// view highlights its note in both and the key within them (KeyDue). PAUSE
+// keeps the highlight, STOP and the end of the entry remove it.
+//
 // Everything runs on the window thread; the waits block it. They go through
 // a Sleeper: the window's (painting_sleeper.h) puts what was drawn on the
 // screen before it waits, tests' wait for nothing.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/sleeper.h"
 #include "keyentry/key_entry_view.h"
+#include "keyentry/key_string.h"
+#include "notation/followed_text.h"
 
 namespace quillora {
 
@@ -61,10 +69,16 @@ class KeyEntry {
 
  private:
   void PlayTone(KeyEntryTone tone);
+  // Highlights the press that KeyString's last taken key came from.
+  void ShowPressTaken();
 
   KeyEntryView& view_;
   std::string& keyString_;
   Sleeper* sleeper_;
+  // What START took: the texts, and the presses KeyString was built from.
+  FollowedText melody_;
+  FollowedText keyList_;
+  std::vector<KeyPress> presses_;
 };
 
 // The integer value of the seconds-per-key text; throws

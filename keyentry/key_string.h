@@ -2,8 +2,10 @@
 // from the key list.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillora {
 
@@ -17,5 +19,18 @@ extern std::string KeyString;
 // with a leading space): every comma and every space removed, then the
 // blanks at both ends. "1, 2#,  0, 5, " gives "12#05".
 std::string KeyStringFromKeyList(std::string_view keyList);
+
+// One press of a key list: its key character, where it stands in the list,
+// and the item it belongs to (the note it enters).
+struct KeyPress {
+  char key = 0;
+  std::size_t offset = 0;  // byte of the key list
+  std::size_t item = 0;    // commas before it: the note's index
+  friend bool operator==(const KeyPress&, const KeyPress&) = default;
+};
+
+// The presses of a key list, in order: the characters KeyStringFromKeyList
+// keeps, one press each. Linear in the length of the list.
+std::vector<KeyPress> KeyPressesOfKeyList(std::string_view keyList);
 
 }  // namespace quillora

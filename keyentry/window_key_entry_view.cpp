@@ -1,9 +1,16 @@
 #include "keyentry/window_key_entry_view.h"
 
+#include <string>
+#include <vector>
+
 namespace quillora {
 
 WindowKeyEntryView::WindowKeyEntryView(const KeyEntryControls& controls)
     : controls_(controls) {}
+
+std::string WindowKeyEntryView::MelodyText() const {
+  return controls_.melody->Text();
+}
 
 std::string WindowKeyEntryView::KeyListText() const {
   return controls_.keyList->Text();
@@ -53,6 +60,29 @@ void WindowKeyEntryView::CopyKeypad(std::optional<KeypadKey> key) {
 }
 
 void WindowKeyEntryView::RepaintKeypad() { controls_.keypad->Repaint(); }
+
+void WindowKeyEntryView::ShowKeyDue(const KeyDue* due) {
+  std::vector<TextHighlight> note, keys;
+  bool melodyUnchanged = false, keyListUnchanged = false;
+  if (due) {
+    const std::string melody = controls_.melody->Text();
+    melodyUnchanged = due->melody.Unchanged(melody);
+    if (const auto span = due->melody.Find(melody, due->note)) {
+      note.push_back(
+          {span->offset, span->length, kEnteredNoteColor, std::nullopt});
+    }
+    const std::string keyList = controls_.keyList->Text();
+    keyListUnchanged = due->keyList.Unchanged(keyList);
+    if (const auto span = due->keyList.Find(keyList, due->note)) {
+      keys.push_back(
+          {span->offset, span->length, kEnteredNoteColor, std::nullopt});
+      keys.push_back({due->keyOffset, 1, kKeyDueColor, kKeyDueTextColor});
+    }
+  }
+  controls_.melody->SetHighlights(kKeyEntryHighlightLayer, note,
+                                  melodyUnchanged);
+  controls_.keyList->SetHighlights(0, keys, keyListUnchanged);
+}
 
 void WindowKeyEntryView::SetTone(int frequencyHz, int durationMs) {
   controls_.beeper->SetFrequency(frequencyHz);

@@ -1,4 +1,7 @@
-// The key entry's view of the main window: its controls by role.
+// The key entry's view of the main window: its controls by role. The note
+// being entered shows in both memos only where their texts still hold it
+// as START took them, and the memos scroll to it while the texts are
+// unchanged.
 #pragma once
 
 #include <array>
@@ -14,8 +17,17 @@
 
 namespace quillora {
 
+// Memo1's highlight layer for the note being entered (the player's is 0).
+inline constexpr int kKeyEntryHighlightLayer = 1;
+// The note being entered, in both memos: green, apart from the player's
+// amber. The key due within its keys: the display's dark blue, white text.
+inline constexpr Rgb kEnteredNoteColor{168, 213, 162};
+inline constexpr Rgb kKeyDueColor{64, 81, 110};
+inline constexpr Rgb kKeyDueTextColor{255, 255, 255};
+
 // The controls the key entry uses; none may be null, all outlive the view.
 struct KeyEntryControls {
+  TMemo* melody;         // Memo1
   TMemo* keyList;        // Memo2
   TEdit* secondsPerKey;  // Edit2
   TCheckBox* beepsOn;    // CheckBox1
@@ -34,6 +46,7 @@ class WindowKeyEntryView final : public KeyEntryView {
  public:
   explicit WindowKeyEntryView(const KeyEntryControls& controls);
 
+  std::string MelodyText() const override;
   std::string KeyListText() const override;
   std::string SecondsPerKeyText() const override;
   bool BeepsOn() const override;
@@ -45,6 +58,7 @@ class WindowKeyEntryView final : public KeyEntryView {
   void AdvanceGauge() override;
   void CopyKeypad(std::optional<KeypadKey> key) override;
   void RepaintKeypad() override;
+  void ShowKeyDue(const KeyDue* due) override;
   void SetTone(int frequencyHz, int durationMs) override;
   void PlayTone() override;
   bool TimerEnabled() const override;

@@ -101,8 +101,18 @@ void MyMidiPlayThread::Execute() {
   try {
     TokenSplitter tokens(MelodyText);
     std::string_view token;
+    std::size_t notes = 0;
     while (tokens.Next(token)) {
-      if (token.size() >= 2) PlayToken(token);
+      if (token.size() >= 2) {
+        if (environment_.observer) {
+          const auto offset =
+              static_cast<std::size_t>(token.data() - MelodyText.data());
+          environment_.observer->TokenStarted(*Control,
+                                              {notes, offset, token.size()});
+        }
+        ++notes;
+        PlayToken(token);
+      }
       if (Control->StopRequested()) break;
     }
   } catch (...) {
@@ -110,6 +120,7 @@ void MyMidiPlayThread::Execute() {
   }
   GeneratorStop();
   Generator.reset();
+  if (environment_.observer) environment_.observer->MelodyEnded(*Control);
   Control->MarkFinished();
 }
 

@@ -3,17 +3,19 @@
 // Data flow: the window creates a player (suspended), which creates its own
 // tone generator with a looping triangle voice; hands it the melody text
 // (normalised at once) and the tempo; and starts it, usually freeing itself
-// at the end. Execute walks the tokens; for each, PlayToken reads pitch and
-// length (player_token.h), starts a new tone only when the pitch changes,
-// silences rests, and waits for the token's length. At the end, or after
-// the token in progress once a stop is requested, the player stops the
-// sound, destroys its generator and marks its shared PlayerControl
-// finished.
+// at the end. Execute walks the tokens; for each note it tells the observer
+// that the note starts, and PlayToken reads pitch and length
+// (player_token.h), starts a new tone only when the pitch changes, silences
+// rests, and waits for the token's length. At the end, or after the token
+// in progress once a stop is requested, the player stops the sound,
+// destroys its generator, tells the observer and marks its shared
+// PlayerControl finished.
 //
 // The only state that a running player shares is its PlayerControl; the
 // melody, tempo and environment are handed over before Start.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,14 +29,34 @@
 
 namespace quillora {
 
+// One note of the melody as the player reaches it: a token of two or more
+// characters of the text the player read (the normalised melody).
+struct PlayedToken {
+  // Its place among the notes, from 0: the key list's item of the note.
+  std::size_t index = 0;
+  // Its bytes in the normalised melody.
+  std::size_t offset = 0;
+  std::size_t length = 0;
+  friend bool operator==(const PlayedToken&, const PlayedToken&) = default;
+};
+
 // Told of each Play and Stop of the player's generator, on the player's
 // thread; Play comes with the generator's Frequency and Duration then.
+// Also told, on the same thread, as each note starts and when the melody is
+// over; `player` names the player by its shared state.
 class PlayerObserver {
  public:
   virtual ~PlayerObserver() = default;
   virtual void GeneratorPlayed(std::int16_t frequency,
                                std::int16_t duration) = 0;
   virtual void GeneratorStopped() = 0;
+  // A note starts, before its tone starts and its length is waited; a
+  // faulty note too, which takes no time.
+  virtual void TokenStarted(const PlayerControl& /*player*/,
+                            const PlayedToken& /*token*/) {}
+  // The melody is over, at its end or at a stop request, and its sound
+  // stopped: the player's last call.
+  virtual void MelodyEnded(const PlayerControl& /*player*/) {}
 };
 
 // Where a player sounds and how it waits. Each must outlive the player.

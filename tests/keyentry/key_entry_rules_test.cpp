@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "keyentry/display_texts.h"
 #include "keyentry/key_entry_state.h"
@@ -45,6 +46,19 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"LineBreakInside", "1,\r\n2, ", "1\r\n2"},
                     TextCase{"BlanksAtTheEnds", "\t1, 2, \n", "12"}),
     CaseName);
+
+// Each press knows its place in the list and its item, the note it enters.
+TEST(KeyPressesOfList, NameTheirPlacesAndItems) {
+  EXPECT_EQ(KeyPressesOfKeyList("18*,  0, 2#, "),
+            (std::vector<KeyPress>{{'1', 0, 0},
+                                   {'8', 1, 0},
+                                   {'*', 2, 0},
+                                   {'0', 6, 1},
+                                   {'2', 9, 2},
+                                   {'#', 10, 2}}));
+  EXPECT_EQ(KeyPressesOfKeyList("\t1, \n"),
+            (std::vector<KeyPress>{{'1', 1, 0}}));
+}
 
 // ---- The lit key of each shown key.
 

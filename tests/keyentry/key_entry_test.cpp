@@ -155,6 +155,38 @@ TEST_F(KeyEntryTest, StopHidesTheDisplayAndEmptiesTheKeysButLeavesTheTimer) {
   EXPECT_TRUE(view_.timerEnabled);
 }
 
+// ---- The note and the key shown as each key lights.
+
+TEST_F(KeyEntryTest, EachKeyShowsItsNoteAndItsPlaceAmongTheNotesKeys) {
+  view_.melody = "8c2 4d1";
+  view_.keyList = "18*, 29**, ";
+  entry_.Start();
+  for (int i = 0; i < 4; ++i) entry_.Tick();
+  entry_.Pause();  // the highlight stays while paused
+  // Typed after the note: it is still where it was.
+  view_.melody = "8c2 4d1 8e1";
+  entry_.Pause();
+  entry_.Tick();
+  // Typed before it: the melody no longer holds it there.
+  view_.melody = "4c2 4d1 8e1";
+  entry_.Tick();
+  entry_.Stop();
+  EXPECT_EQ(view_.highlights,
+            (Log{"none", "8c2 18* 1", "8c2 18* 8", "8c2 18* *", "4d1 29** 2",
+                 "4d1 29** 9", "(gone) 29** *", "none"}));
+}
+
+TEST_F(KeyEntryTest, TheHighlightEndsWithTheEntryAndANewStartBeginsAfresh) {
+  view_.melody = "4-";
+  view_.keyList = " 0, ";
+  entry_.Start();
+  entry_.Tick();  // the pause's key
+  entry_.Tick();  // the end
+  view_.keyList = "ERROR, ";
+  entry_.Start();  // refused: no highlight
+  EXPECT_EQ(view_.highlights, (Log{"none", "4- 0 0", "none", "none"}));
+}
+
 // ---- The state table: every transition from every state.
 
 enum class Event { kStart, kStartEmpty, kStartError, kTick, kPause, kStop };

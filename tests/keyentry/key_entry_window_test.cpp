@@ -8,9 +8,11 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/play_follow.h"
 #include "keyentry/display_texts.h"
 #include "keyentry/key_string.h"
 #include "recording_output.h"
@@ -274,6 +276,83 @@ TEST_F(KeyEntryWindowTest, TypedMelodyGivesItsKeys) {
   EXPECT_EQ(shown, "1238");
   EXPECT_TRUE(KeypadShows(form_->Image_8));
   EXPECT_EQ(EntryState(), State::kEnding);
+}
+
+// As each key lights, its note shows in both memos and the key within the
+// note's keys; the picture on the keypad is the key marked.
+TEST_F(KeyEntryWindowTest, TheLitKeyAndItsNoteAreHighlightedInBothMemos) {
+  form_->Memo1->Widget()->setFocus();
+  QTest::keyClicks(form_->Memo1->Widget(), "8c2 4d1");
+  const std::string keys = form_->Memo2->Text();
+  ASSERT_EQ(keys, "18*, 29**, ");
+  const auto note = [&] {
+    std::string shown;
+    for (const TextHighlight& h :
+         form_->Memo1->Highlights(kKeyEntryHighlightLayer)) {
+      shown += form_->Memo1->Text().substr(h.offset, h.length);
+    }
+    return shown;
+  };
+  // The note's keys, then the key due.
+  const auto marked = [&] {
+    std::vector<std::string> shown;
+    for (const TextHighlight& h : form_->Memo2->Highlights(0)) {
+      shown.push_back(keys.substr(h.offset, h.length));
+    }
+    return shown;
+  };
+  const std::vector<std::pair<std::string, const TImage*>> lit = {
+      {"1", form_->Image_1}, {"8", form_->Image_8}, {"*", form_->Image_zv},
+      {"2", form_->Image_2}, {"9", form_->Image_9}, {"*", form_->Image_zv},
+      {"*", form_->Image_zv}};
+  Start();
+  EXPECT_EQ(note(), "");
+  for (std::size_t i = 0; i < lit.size(); ++i) {
+    Tick();
+    EXPECT_TRUE(KeypadShows(lit[i].second)) << "key " << i;
+    const std::string item = i < 3 ? "18*" : "29**";
+    EXPECT_EQ(marked(), (std::vector<std::string>{item, lit[i].first}))
+        << "key " << i;
+    EXPECT_EQ(note(), i < 3 ? "8c2" : "4d1") << "key " << i;
+    if (i == 4) {
+      // Paused, the highlight stays; going on, it moves on.
+      Pause();
+      ClockTick();
+      EXPECT_EQ(marked().size(), 2u);
+      Pause();
+    }
+  }
+  // The key entry highlights beside the player, in a layer of its own.
+  EXPECT_TRUE(form_->Memo1->Highlights(kPlayHighlightLayer).empty());
+  Tick();  // the end
+  EXPECT_TRUE(marked().empty());
+  EXPECT_EQ(note(), "");
+}
+
+TEST_F(KeyEntryWindowTest, StopAndTypingBeforeTheNoteRemoveTheHighlight) {
+  form_->Memo1->SetText("8c2 4d1 8e1");
+  Start();
+  Tick();
+  ASSERT_EQ(form_->Memo2->Highlights(0).size(), 2u);
+  Stop();
+  EXPECT_TRUE(form_->Memo2->Highlights(0).empty());
+  EXPECT_TRUE(form_->Memo1->Highlights(kKeyEntryHighlightLayer).empty());
+
+  Start();
+  Tick();
+  // Typed after the last note: the key list grows after the note's keys,
+  // and both highlights stay.
+  form_->Memo1->SetText("8c2 4d1 8e1 4f1");
+  Tick();
+  EXPECT_EQ(form_->Memo2->Highlights(0).size(), 2u);
+  EXPECT_EQ(form_->Memo1->Highlights(kKeyEntryHighlightLayer).size(), 1u);
+  // Typed before it: neither text holds it any more.
+  form_->Memo1->SetText("4g1 8c2 4d1 8e1 4f1");
+  EXPECT_TRUE(form_->Memo2->Highlights(0).empty());
+  EXPECT_TRUE(form_->Memo1->Highlights(kKeyEntryHighlightLayer).empty());
+  Tick();
+  EXPECT_TRUE(form_->Memo2->Highlights(0).empty());
+  EXPECT_TRUE(form_->Memo1->Highlights(kKeyEntryHighlightLayer).empty());
 }
 
 TEST_F(KeyEntryWindowTest, EmptyKeyListEndsAtTheFirstTick) {

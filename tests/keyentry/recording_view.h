@@ -12,9 +12,16 @@
 
 namespace quillora::testing_support {
 
+// Item `index` of `followed` as taken.
+inline std::string ItemText(const FollowedText& followed, std::size_t index) {
+  const auto span = followed.Find(followed.Text(), index);
+  return span ? followed.Text().substr(span->offset, span->length) : "?";
+}
+
 class RecordingView : public KeyEntryView {
  public:
   // What the window would hold.
+  std::string melody;
   std::string keyList;
   std::string secondsPerKey = "2";
   bool beepsOn = true;
@@ -35,6 +42,7 @@ class RecordingView : public KeyEntryView {
   std::vector<Beep> beeps;
   std::vector<std::string> log;
 
+  std::string MelodyText() const override { return melody; }
   std::string KeyListText() const override { return keyList; }
   std::string SecondsPerKeyText() const override { return secondsPerKey; }
   bool BeepsOn() const override { return beepsOn; }
@@ -70,6 +78,21 @@ class RecordingView : public KeyEntryView {
                       : std::string("unlit"));
   }
   void RepaintKeypad() override { log.push_back("repaint"); }
+  // Kept apart from the log: each highlight shown, as the note, the key
+  // list's item holding the key, and the key, in the texts as START took
+  // them; "none" for no highlight.
+  void ShowKeyDue(const KeyDue* due) override {
+    if (!due) {
+      highlights.push_back("none");
+      return;
+    }
+    const std::string note = due->melody.Find(melody, due->note)
+                                 ? ItemText(due->melody, due->note)
+                                 : "(gone)";
+    highlights.push_back(note + " " + ItemText(due->keyList, due->note) + " " +
+                         due->keyList.Text()[due->keyOffset]);
+  }
+  std::vector<std::string> highlights;
   void SetTone(int frequencyHz, int durationMs) override {
     toneFrequency = frequencyHz;
     toneDuration = durationMs;

@@ -310,5 +310,70 @@ TEST_F(PlayerTest, PlayersBeepsAndStopsFromSeveralThreads) {
   EXPECT_EQ(TToneGen::InstanceCount(), 1);
 }
 
+// Each note as the player reaches it, named by its place in the text the
+// player read, between the waits; the end of the melody last.
+class NoteLog final : public PlayerObserver, public Sleeper {
+ public:
+  void GeneratorPlayed(std::int16_t, std::int16_t) override {}
+  void GeneratorStopped() override { Add("stop"); }
+  void TokenStarted(const PlayerControl& player,
+                    const PlayedToken& token) override {
+    if (&player != expectedPlayer) Add("a note of another player");
+    Add("note " + std::to_string(token.index) + " at " +
+        std::to_string(token.offset) + "+" + std::to_string(token.length));
+  }
+  void MelodyEnded(const PlayerControl& player) override {
+    Add(&player == expectedPlayer ? "end" : "the end of another player");
+  }
+  void SleepMilliseconds(std::int64_t) override {
+    Add("sleep");
+    if (onSleep) onSleep();
+  }
+
+  Events Steps() const {
+    std::lock_guard lock(mutex_);
+    return steps_;
+  }
+
+  const PlayerControl* expectedPlayer = nullptr;
+  std::function<void()> onSleep;
+
+ private:
+  void Add(std::string step) {
+    std::lock_guard lock(mutex_);
+    steps_.push_back(std::move(step));
+  }
+
+  mutable std::mutex mutex_;
+  Events steps_;
+};
+
+TEST_F(PlayerTest, TellsEachNoteAsItStartsByItsPlaceInTheTextItRead) {
+  NoteLog log;
+  MyMidiPlayThread player(true, {&output_, &log, &log});
+  log.expectedPlayer = player.SharedControl().get();
+  // Read as "8c2  4#d18e1 0c1 4z1 -": the comma a blank, two of its three
+  // blanks left, the line break gone. The joined note plays as 4#d1, the
+  // faulty 0c1 takes no time, 4z1 rests; the "-" alone is no note.
+  player.SetMelody("8c2,  4.d1\n8e1 0c1 4z1 -");
+  player.Start();
+  player.WaitFor();
+  EXPECT_EQ(log.Steps(),
+            (Events{"note 0 at 0+3", "sleep", "note 1 at 5+7", "sleep",
+                    "note 2 at 13+3", "stop", "note 3 at 17+3", "stop", "sleep",
+                    "stop", "end"}));
+}
+
+TEST_F(PlayerTest, AStoppedMelodyEndsAfterTheNoteInProgress) {
+  NoteLog log;
+  MyMidiPlayThread player(true, {&output_, &log, &log});
+  log.expectedPlayer = player.SharedControl().get();
+  log.onSleep = [&] { player.RequestStop(); };
+  player.SetMelody("4c1 4d1 4e1");
+  player.Start();
+  player.WaitFor();
+  EXPECT_EQ(log.Steps(), (Events{"note 0 at 0+3", "sleep", "stop", "end"}));
+}
+
 }  // namespace
 }  // namespace quillora
