@@ -172,18 +172,20 @@ void TApplication::SetDesktopEntry(const std::string& name) {
 }
 
 void TApplication::EndOnTerminationSignals() {
-  if (terminationPipe[0] < 0 &&
-      pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-    throw std::runtime_error("cannot watch for termination signals");
-  }
-  auto* notifier =
-      new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, qt_.get());
-  QObject::connect(notifier, &QSocketNotifier::activated, [this] {
-    char bytes[16];
-    while (read(terminationPipe[0], bytes, sizeof bytes) > 0) {
+  if (!terminationWatch_) {
+    if (terminationPipe[0] < 0 &&
+        pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+      throw std::runtime_error("cannot watch for termination signals");
     }
-    Terminate();
-  });
+    terminationWatch_ = new QSocketNotifier(terminationPipe[0],
+                                            QSocketNotifier::Read, qt_.get());
+    QObject::connect(terminationWatch_, &QSocketNotifier::activated, [this] {
+      char bytes[16];
+      while (read(terminationPipe[0], bytes, sizeof bytes) > 0) {
+      }
+      Terminate();
+    });
+  }
   struct sigaction action = {};
   action.sa_handler = OnTerminationSignal;
   sigemptyset(&action.sa_mask);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -93,6 +94,7 @@ class TApplication {
  private:
   class GuardedApplication;
   std::unique_ptr<GuardedApplication> qt_;
+  QSocketNotifier* terminationWatch_ = nullptr;  // owned by qt_
   std::string title_;
   TForm* mainForm_ = nullptr;
   ErrorBox errorBox_;
