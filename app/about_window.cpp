@@ -31,6 +31,15 @@ TForm2::TForm2(TComponent* owner, const ComponentRegistry& registry,
   SpeedButton2->OnClick = notify(&TForm2::SpeedButton2Click);
   SpeedButton3->OnClick = notify(&TForm2::SpeedButton3Click);
   SpeedButton4->OnClick = notify(&TForm2::SpeedButton4Click);
+
+  // By keyboard: Esc closes, as OK does; screen readers name the buttons.
+  AddShortcut("Esc", [this] { Close(); });
+  SpeedButton1->SetAccessibleName("OK");
+  SpeedButton2->SetAccessibleName("Maker's web site");
+  SpeedButton3->SetAccessibleName("Write to support");
+  SpeedButton4->SetAccessibleName("Melody collection");
+  Image1->SetAccessibleName("About Quillora");
+  Label3->SetAccessibleName("Version");
 }
 
 void TForm2::FormShow(TComponent&) {

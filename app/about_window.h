@@ -2,8 +2,9 @@
 // with three links and an OK face.
 //
 // The main window creates a fresh TForm2 for each showing, shows it modally
-// and destroys it when it closes. The link buttons hand their addresses to
-// the desktop (toolkit/desktop_services.h) and leave the window open.
+// and destroys it when it closes; OK and Esc close it. The link buttons hand
+// their addresses to the desktop (toolkit/desktop_services.h) and leave the
+// window open.
 #pragma once
 
 #include <string_view>

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -10,6 +11,8 @@
 #include "app/desktop_targets.h"
 #include "app/field_rules.h"
 #include "app/melody_folders.h"
+#include "app/midi_tools.h"
+#include "app/window_shortcuts.h"
 #include "base/text_ops.h"
 #include "files/melody_file.h"
 #include "keyentry/display_texts.h"
@@ -66,6 +69,7 @@ TForm1::TForm1(TComponent* owner, const ComponentRegistry& registry,
   ConnectEvents();
   melodyTools_ = std::make_unique<MelodyTools>(*this);
   playFollow_ = std::make_unique<PlayFollow>(*Memo1);
+  OpenToKeyboardAndScreenReaders();
 }
 
 void TForm1::BindControls() {
@@ -140,6 +144,67 @@ void TForm1::ConnectEvents() {
   Edit3->OnChange = notify(&TForm1::Edit3Change);
   Timer1->OnTimer = notify(&TForm1::Timer1Timer);
   Timer2->OnTimer = notify(&TForm1::Timer2Timer);
+}
+
+void TForm1::OpenToKeyboardAndScreenReaders() {
+  for (const ButtonShortcut& shortcut : MainWindowShortcuts()) {
+    TSpeedButton* button = Bind<TSpeedButton>(shortcut.control);
+    button->SetAccessibleName(std::string(shortcut.name));
+    button->SetHint(ShortcutHint(shortcut));
+    for (const std::string_view keys : shortcut.keys) {
+      button->AddShortcut(std::string(keys), [button] { button->Click(); });
+    }
+  }
+  const std::vector<std::string> items = Memo1->MenuItems();
+  const std::string importMidi(kImportMidiItem);
+  if (std::find(items.begin(), items.end(), importMidi) != items.end()) {
+    Memo1->AddShortcut(std::string(kImportMidiKeys), [this, importMidi] {
+      Memo1->ChooseMenuItem(importMidi);
+    });
+    Memo1->SetMenuItemKeys(importMidi, std::string(kImportMidiKeys));
+  }
+
+  // The fields by the words beside them on the skin; Tab walks them in
+  // reading order (the layout's tab order), and the melody keeps the
+  // focus it has always had at the start.
+  const struct {
+    TControl* control;
+    const char* name;
+    const char* description;
+  } named[] = {
+      {Label1, "Title bar", "Drag it to move the window"},
+      {Edit1, "Melody name", ""},
+      {Edit3, "Tempo", "Beats per minute, 4 to 899"},
+      {Label2, "Notes", ""},
+      {Memo1, "Musical notation",
+       "The melody: a length, a note and an octave for each note"},
+      {Memo2, "Order pressing buttons",
+       "The keys to press on the phone, note by note"},
+      {Edit2, "Duration of viewing symbols",
+       "Seconds each key is shown during key entry"},
+      {CheckBox1, "Enable sound", "A beep as each key is shown"},
+      {Label3, "Clock", ""},
+      {Label4, "Phone display", ""},
+      {Label5, "Time left", ""},
+      {CGauge1, "Keys entered", ""},
+      {Image1, "Quillora", ""},
+      {Image2, "Keypad", ""},
+      {Image_empty, "Keypad, no key lit", ""},
+  };
+  for (const auto& control : named) {
+    control.control->SetAccessibleName(control.name);
+    if (*control.description) {
+      control.control->SetAccessibleDescription(control.description);
+    }
+  }
+  const std::pair<TImage*, const char*> litKeys[] = {
+      {Image_1, "1"}, {Image_2, "2"},  {Image_3, "3"}, {Image_4, "4"},
+      {Image_5, "5"}, {Image_6, "6"},  {Image_7, "7"}, {Image_8, "8"},
+      {Image_9, "9"}, {Image_zv, "*"}, {Image_0, "0"}, {Image_rs, "#"}};
+  for (const auto& [picture, key] : litKeys) {
+    picture->SetAccessibleName(std::string("Keypad, key ") + key + " lit");
+  }
+  Memo1->SetFocus();
 }
 
 void TForm1::FormShow(TComponent&) {

@@ -138,6 +138,9 @@ class TForm1 : public TForm {
  private:
   void BindControls();
   void ConnectEvents();
+  // Names every control for screen readers and gives each picture button
+  // its keys (window_shortcuts.h).
+  void OpenToKeyboardAndScreenReaders();
 
   std::filesystem::path programFolder_;
   std::unique_ptr<WindowKeyEntryView> keyEntryView_;

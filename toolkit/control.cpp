@@ -1,7 +1,9 @@
 #include "toolkit/control.h"
 
 #include <QEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
+#include <QShortcut>
 
 #include "toolkit/application.h"
 #include "toolkit/qt_text.h"
@@ -106,6 +108,18 @@ std::string TControl::Hint() const { return FromQString(widget_->toolTip()); }
 void TControl::SetHint(const std::string& hint) {
   widget_->setToolTip(ToQString(hint));
 }
+
+void TControl::AddShortcut(const std::string& keys,
+                           std::function<void()> action) {
+  auto* shortcut = new QShortcut(
+      QKeySequence(ToQString(keys), QKeySequence::PortableText), widget_);
+  shortcut->setContext(Qt::WindowShortcut);
+  QObject::connect(shortcut, &QShortcut::activated,
+                   [action = std::move(action)] { RunHandler(action); });
+  shortcuts_.push_back(keys);
+}
+
+void TControl::SetFocus() { widget_->setFocus(Qt::OtherFocusReason); }
 
 void TControl::MousePressed(Qt::MouseButton button, QPoint position) {
   if (!OnMouseDown) return;

@@ -70,6 +70,18 @@ class TControl : public TComponent {
   std::string Hint() const;
   void SetHint(const std::string& hint);
 
+  // Runs `action` as an event handler when `keys` ("Ctrl+O", "F5", "Esc",
+  // "Shift+F1") are pressed anywhere in the control's window while it is
+  // the active window and the control shows. The field with the keyboard
+  // focus is asked first: keys it takes for its text never reach a
+  // shortcut.
+  void AddShortcut(const std::string& keys, std::function<void()> action);
+  // The keys of the shortcuts added, in order, as written.
+  const std::vector<std::string>& Shortcuts() const { return shortcuts_; }
+
+  // Gives the control the keyboard focus.
+  void SetFocus();
+
   MouseEvent OnMouseDown;
 
   void PublishProperties(PropertyList& properties) override;
@@ -123,6 +135,7 @@ class TControl : public TComponent {
   bool visible_ = true;
   int tabOrder_ = -1;
   std::string description_;
+  std::vector<std::string> shortcuts_;
   TFont font_;
   Rgb color_{240, 240, 240};
 };

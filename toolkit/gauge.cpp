@@ -48,6 +48,11 @@ void TCGauge::SetMaxValue(int value) {
 void TCGauge::SetProgress(int value) {
   progress_ = std::clamp(value, minValue_, maxValue_);
   Widget()->update();
+  UpdateAccessibleDescription();
+}
+
+void TCGauge::UpdateAccessibleDescription() {
+  Widget()->setAccessibleDescription(QString::number(PercentDone()) + "%");
 }
 
 int TCGauge::PercentDone() const {

@@ -24,6 +24,10 @@ class TCGauge : public TControl {
 
   void PublishProperties(PropertyList& properties) override;
 
+ protected:
+  // The share done, "40%", kept up to date for screen readers.
+  void UpdateAccessibleDescription() override;
+
  private:
   class GaugeWidget;
 

@@ -17,6 +17,15 @@ void TLabel::SetCaption(std::string caption) {
   // plain text shows it as it is.
   label()->setText(ToQString(caption_));
   FitToText();
+  UpdateAccessibleDescription();
+}
+
+void TLabel::UpdateAccessibleDescription() {
+  if (label()->accessibleName().isEmpty()) {
+    TControl::UpdateAccessibleDescription();
+  } else {
+    label()->setAccessibleDescription(ToQString(caption_));
+  }
 }
 
 void TLabel::SetAutoSize(bool autoSize) {

@@ -28,6 +28,9 @@ class TLabel : public TControl {
 
  protected:
   void ApplyAppearance() override;
+  // A label that has a name of its own for screen readers ("Phone
+  // display") tells its caption as its description, kept up to date.
+  void UpdateAccessibleDescription() override;
 
  private:
   QLabel* label() const { return static_cast<QLabel*>(Widget()); }

@@ -211,6 +211,9 @@ TMemo::TMemo(TComponent* owner)
       [this](int position, int, int) { DocumentChanged(position); });
   QObject::connect(edit(), &QPlainTextEdit::cursorPositionChanged,
                    [this] { UpdateAccessibleDescription(); });
+  // Tab walks to the next field, as in every other field of the window; a
+  // tab is nothing a melody or a key list holds.
+  edit()->setTabChangesFocus(true);
   edit()->viewport()->installEventFilter(new MarkTips(*this, edit()));
   edit()->setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(
@@ -492,7 +495,13 @@ void TMemo::ScrollIntoView(int position) {
 }
 
 void TMemo::AddMenuItem(std::string caption, std::function<void()> action) {
-  menuItems_.push_back({std::move(caption), std::move(action)});
+  menuItems_.push_back({std::move(caption), std::move(action), {}});
+}
+
+void TMemo::SetMenuItemKeys(std::string_view caption, std::string keys) {
+  for (MenuItem& item : menuItems_) {
+    if (item.caption == caption) item.keys = keys;
+  }
 }
 
 std::vector<std::string> TMemo::MenuItems() const {
@@ -512,8 +521,13 @@ void TMemo::ShowContextMenu(const QPoint& position) {
   if (!menuItems_.empty()) menu->addSeparator();
   for (const MenuItem& item : menuItems_) {
     const std::function<void()> action = item.action;
-    QObject::connect(menu->addAction(ToQString(item.caption)),
-                     &QAction::triggered, [action] { RunHandler(action); });
+    QAction* entry = menu->addAction(ToQString(item.caption));
+    if (!item.keys.empty()) {
+      entry->setShortcut(
+          QKeySequence(ToQString(item.keys), QKeySequence::PortableText));
+    }
+    QObject::connect(entry, &QAction::triggered,
+                     [action] { RunHandler(action); });
   }
   menu->exec(edit()->viewport()->mapToGlobal(position));
   delete menu;

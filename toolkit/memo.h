@@ -90,6 +90,9 @@ class TMemo : public TControl {
   // Adds an item below the standard entries of the context menu; `action`
   // runs as an event handler.
   void AddMenuItem(std::string caption, std::function<void()> action);
+  // Shows `keys` ("Ctrl+M") beside the added item `caption` in the menu;
+  // the shortcut itself is added with AddShortcut.
+  void SetMenuItemKeys(std::string_view caption, std::string keys);
   // The captions of the added items, in order.
   std::vector<std::string> MenuItems() const;
   // Runs the added item of that caption, as choosing it does.
@@ -142,6 +145,7 @@ class TMemo : public TControl {
   struct MenuItem {
     std::string caption;
     std::function<void()> action;
+    std::string keys;
   };
   std::vector<MenuItem> menuItems_;
   std::unique_ptr<Decorations> decorations_;

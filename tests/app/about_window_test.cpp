@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
@@ -13,6 +14,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -258,6 +260,26 @@ TEST_F(AboutFromMainWindowTest, ClosingByTheWindowSystemEndsTheShowingToo) {
     about.close();
   });
   EXPECT_TRUE(shown.isNull());
+  EXPECT_TRUE(form_->Widget()->isVisible());
+}
+
+TEST_F(AboutFromMainWindowTest, EscClosesItAndItsButtonsHaveNames) {
+  QPointer<QWidget> shown;
+  WhileAboutIsOpen([&](QWidget& about) {
+    shown = &about;
+    std::vector<QString> names;
+    for (const auto* button : about.findChildren<QAbstractButton*>()) {
+      names.push_back(button->accessibleName());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<QString>{"Maker's web site", "Melody collection",
+                                    "OK", "Write to support"}));
+    QTest::keyClick(&about, Qt::Key_Escape);
+    EXPECT_FALSE(about.isVisible());
+  });
+  EXPECT_TRUE(shown.isNull());
+  // Esc reached the about window alone, not the main window's Stop.
   EXPECT_TRUE(form_->Widget()->isVisible());
 }
 

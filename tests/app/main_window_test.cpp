@@ -58,7 +58,7 @@ TEST_F(MainWindowTest, StartsAsTheBareSkinWithItsDefaults) {
   EXPECT_FALSE(form_->Label5->Widget()->isVisible());
   EXPECT_TRUE(form_->Timer1->Enabled());
   EXPECT_FALSE(form_->Timer2->Enabled());
-  // The melody field is first in the tab order.
+  // The melody field has the keyboard focus at the start.
   EXPECT_EQ(form_->Widget()->focusWidget(), form_->Memo1->Widget());
 }
 
