@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "toolkit/application.h"
 #include "toolkit/qt_text.h"
@@ -62,34 +64,44 @@ bool ChoiceDialog::Execute() {
     for (const std::vector<std::string>& row : rows_) {
       list->addTopLevelItem(new QTreeWidgetItem(ToQStrings(row)));
     }
+    // Each column as wide as its widest cell, with room between columns,
+    // and the list as tall as its rows, up to twelve of them.
     for (int column = 0; column < list->columnCount(); ++column) {
       list->resizeColumnToContents(column);
+      list->setColumnWidth(column, list->columnWidth(column) + 12);
     }
     list->setCurrentItem(list->topLevelItem(static_cast<int>(selected_)));
-    list->setMinimumWidth(list->header()->length() + 2 * list->frameWidth() +
-                          24);
+    const int rowsShown = std::min(list->topLevelItemCount(), 12);
+    list->setMinimumSize(list->header()->length() + 2 * list->frameWidth() + 24,
+                         list->header()->sizeHint().height() +
+                             2 * list->frameWidth() +
+                             rowsShown * list->sizeHintForRow(0) + 4);
     layout->addWidget(list);
 
-    auto* buttons = new QDialogButtonBox(
-        QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    // The action stands apart, on the left; OK and Cancel close the dialog.
+    auto* buttonRow = new QHBoxLayout;
     const auto currentRow = [list] {
       return static_cast<std::size_t>(
           list->indexOfTopLevelItem(list->currentItem()));
     };
     if (action_) {
-      QPushButton* action = buttons->addButton(ToQString(actionCaption_),
-                                               QDialogButtonBox::ActionRole);
+      auto* action = new QPushButton(ToQString(actionCaption_), &dialog);
       action->setObjectName("actionButton");
+      action->setAutoDefault(false);
       QObject::connect(action, &QPushButton::clicked,
                        [this, currentRow] { PressAction(currentRow()); });
+      buttonRow->addWidget(action);
     }
+    auto* buttons = new QDialogButtonBox(
+        QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttonRow->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog,
                      &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog,
                      &QDialog::reject);
     QObject::connect(list, &QTreeWidget::itemDoubleClicked, &dialog,
                      &QDialog::accept);
-    layout->addWidget(buttons);
+    layout->addLayout(buttonRow);
     list->setFocus();
     if (dialog.exec() == QDialog::Accepted && list->currentItem() != nullptr) {
       chosen = currentRow();
