@@ -18,12 +18,12 @@ TIMEOUT = float(sys.argv[1]) if len(sys.argv) > 1 else 20.0
 MELODY = "8c2 4#f1 16-"
 NOTE_COUNT = "3"
 
-# Places on the main window and the about window, as laid out.
-NOTATION = (184, 80)  # Memo1
-KEY_LIST = (185, 199)  # Memo2
-NOTE_COUNT_LABEL = (477, 65)  # Label2
-ABOUT_FACE = (522, 46)  # SpeedButton11
-ABOUT_OK = (310, 205)  # SpeedButton1 of the about window
+# The controls used, by their accessible names.
+NOTATION = "Musical notation"  # Memo1
+KEY_LIST = "Order pressing buttons"  # Memo2
+NOTE_COUNT_LABEL = "Notes"  # Label2, which tells the count as its value
+ABOUT_FACE = "About"  # SpeedButton11
+ABOUT_OK = "OK"  # SpeedButton1 of the about window
 
 
 def fail(message):
@@ -64,40 +64,37 @@ def walk(accessible):
         yield from walk(child)
 
 
-def control_at(frame, role, place):
-    """The control of `role` whose top left corner is `place` in the
-    window's own coordinates."""
+def control(frame, role, name):
+    """The control of `role` named `name` in the window `frame`."""
     for accessible in walk(frame):
-        if accessible.getRoleName() != role:
-            continue
-        extents = accessible.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
-        if (extents.x, extents.y) == place:
+        if accessible.getRoleName() == role and accessible.name == name:
             return accessible
-    fail("no %s at %d,%d in %s" % (role, place[0], place[1], frame.name))
+    fail("no %s named %r in %s" % (role, name, frame.name))
 
 
-def text_of(accessible):
+def value_of(accessible):
+    """What a field holds, or what a label tells (its description)."""
     if accessible.getRoleName() == "label":
-        return accessible.name
+        return accessible.description
     return accessible.queryText().getText(0, -1)
 
 
 def main():
     main_window = wait_for("main window",
                            lambda: window("Quillora (ZIDIZ Edition)"))
-    notation = control_at(main_window, "text", NOTATION)
-    key_list = control_at(main_window, "text", KEY_LIST)
-    note_count = control_at(main_window, "label", NOTE_COUNT_LABEL)
+    notation = control(main_window, "text", NOTATION)
+    key_list = control(main_window, "text", KEY_LIST)
+    note_count = control(main_window, "label", NOTE_COUNT_LABEL)
 
     notation.queryEditableText().insertText(0, MELODY, len(MELODY))
     wait_for("note count of " + NOTE_COUNT,
-             lambda: text_of(note_count) == NOTE_COUNT)
-    keys = wait_for("key list", lambda: text_of(key_list).strip())
+             lambda: value_of(note_count) == NOTE_COUNT)
+    keys = wait_for("key list", lambda: value_of(key_list).strip())
     print("typed %r: %s notes, keys %r" % (MELODY, NOTE_COUNT, keys))
 
-    control_at(main_window, "push button", ABOUT_FACE).queryAction().doAction(0)
+    control(main_window, "push button", ABOUT_FACE).queryAction().doAction(0)
     about = wait_for("about window", lambda: window("About"))
-    control_at(about, "push button", ABOUT_OK).queryAction().doAction(0)
+    control(about, "push button", ABOUT_OK).queryAction().doAction(0)
     wait_for("about window closed", lambda: window("About") is None)
     print("the about window opened and closed")
 
