@@ -20,9 +20,11 @@ namespace quillora {
 // Memo1's highlight layer for the note being entered (the player's is 0).
 inline constexpr int kKeyEntryHighlightLayer = 1;
 // The note being entered, in both memos: green, apart from the player's
-// amber. The key due within its keys: the display's dark blue, white text.
+// amber. The key due within its keys: orange, white text. None of them is a
+// shade of the fields' blue, so they stand out (and a screenshot finds
+// them).
 inline constexpr Rgb kEnteredNoteColor{168, 213, 162};
-inline constexpr Rgb kKeyDueColor{64, 81, 110};
+inline constexpr Rgb kKeyDueColor{232, 89, 12};
 inline constexpr Rgb kKeyDueTextColor{255, 255, 255};
 
 // The controls the key entry uses; none may be null, all outlive the view.

@@ -7,13 +7,16 @@
 // the phone clock changes from its design "00:00" within a second or so of
 // the window's appearance. Takes a screenshot of the window a moment into
 // each lit key and checks in it the lit keypad against its picture, the
-// gauge filling further and the estimate changing; keeps the screenshots
-// and one of the end.
+// gauge filling further and the estimate changing, and the highlights: in
+// Order pressing buttons the keys of the lit key's note, the lit key
+// marked within them, and in Musical notation the note; keeps the
+// screenshots and one of the end, where no highlight is left.
 //
-//   key_entry_screen_check ART_DIR OUT_DIR MELODY KEYS
+//   key_entry_screen_check ART_DIR OUT_DIR MELODY KEYS KEY_LIST
 //
 // ART_DIR holds skin.png and keypad_*.png; KEYS are the expected keys in
-// order (for instance "1238"). Exit status 0 when all holds.
+// order (for instance "1238"), KEY_LIST the key list the melody gives (one
+// line of it). Exit status 0 when all holds.
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -22,12 +25,21 @@
 #include <QScreen>
 #include <QThread>
 #include <QTime>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "keyentry/key_string.h"
+#include "keyentry/window_key_entry_view.h"
+#include "notation/followed_text.h"
+#include "tests/support/screen_highlights.h"
+
 namespace {
+
+using namespace quillora;
+using namespace quillora::testing_support;
 
 // Places on the window, as laid out.
 const QRect kKeypad(25, 220, 121, 106);
@@ -89,6 +101,48 @@ struct Shot {
   QImage window;
 };
 
+// In a screenshot taken while press `index` is lit: the press's item (its
+// note's keys) on a green background in Order pressing buttons with the
+// key on an orange one, and the note on green in Musical notation.
+bool CheckKeyHighlights(const QImage& shot, const std::string& keyList,
+                        const std::vector<KeyPress>& presses, std::size_t index,
+                        const FollowedText& notes) {
+  const KeyPress& press = presses[index];
+  std::size_t first = press.offset, last = press.offset;
+  for (const KeyPress& other : presses) {
+    if (other.item != press.item) continue;
+    first = std::min(first, other.offset);
+    last = std::max(last, other.offset);
+  }
+  const auto item =
+      ColourBox(shot, kKeyListMemo.area, ToQRgb(kEnteredNoteColor));
+  const auto key = ColourBox(shot, kKeyListMemo.area, ToQRgb(kKeyDueColor));
+  const auto note =
+      ColourBox(shot, kMelodyMemo.area, ToQRgb(kEnteredNoteColor));
+  if (!key || !note) {
+    std::fprintf(stderr, "highlights seen: key %s, note %s\n",
+                 key ? "yes" : "no", note ? "yes" : "no");
+    return false;
+  }
+  // The key's box paints over the item's (all of it, for a note of one
+  // key), so the item is both together.
+  bool ok =
+      Covers(item ? *item | *key : *key,
+             TextSpanOnScreen(kKeyListMemo, keyList, first, last + 1 - first),
+             "the note's keys");
+  ok = Covers(*key, TextSpanOnScreen(kKeyListMemo, keyList, press.offset, 1),
+              "the key due") &&
+       ok;
+  const auto span = notes.Find(notes.Text(), press.item);
+  ok = span &&
+       Covers(*note,
+              TextSpanOnScreen(kMelodyMemo, notes.Text(), span->offset,
+                               span->length),
+              "the note") &&
+       ok;
+  return ok;
+}
+
 struct Seen {
   std::string picture;  // "empty", a key, or "?" for a grab that matched none
   qint64 atMs;
@@ -101,14 +155,16 @@ int main(int argc, char** argv) {
   QElapsedTimer sinceStart;
   sinceStart.start();
   QGuiApplication app(argc, argv);
-  if (argc < 5) {
+  if (argc < 6) {
     std::fprintf(stderr,
-                 "usage: key_entry_screen_check ART_DIR OUT_DIR MELODY KEYS\n");
+                 "usage: key_entry_screen_check ART_DIR OUT_DIR MELODY KEYS "
+                 "KEY_LIST\n");
     return 2;
   }
   const QString artDir = argv[1], outDir = argv[2];
   const QString melody = argv[3];
   const std::string expectedKeys = argv[4];
+  const std::string keyList = argv[5];
 
   const QImage skin =
       QImage(artDir + "/skin.png").convertToFormat(QImage::Format_RGB32);
@@ -273,6 +329,23 @@ int main(int argc, char** argv) {
   }
   if (seen.empty() || seen.back().picture != "empty") {
     std::fprintf(stderr, "the keypad is not bare at the end\n");
+    ok = false;
+  }
+  // The highlights in each screenshot: the lit key's note in both memos,
+  // the key itself marked within the note's keys.
+  const std::vector<KeyPress> presses = KeyPressesOfKeyList(keyList);
+  const FollowedText notes = FollowedText::Melody(melody.toStdString());
+  for (std::size_t i = 0; i < shots.size() && i < presses.size(); ++i) {
+    if (!CheckKeyHighlights(shots[i].window, keyList, presses, i, notes)) {
+      std::fprintf(stderr, "screenshot %zu: the highlights are wrong\n", i + 1);
+      ok = false;
+    }
+  }
+  const QImage end = grabWindow();
+  if (ColourBox(end, kKeyListMemo.area, ToQRgb(kEnteredNoteColor)) ||
+      ColourBox(end, kKeyListMemo.area, ToQRgb(kKeyDueColor)) ||
+      ColourBox(end, kMelodyMemo.area, ToQRgb(kEnteredNoteColor))) {
+    std::fprintf(stderr, "a highlight is left after the end\n");
     ok = false;
   }
   // The clock's first tick comes a second after the window was made, so a
