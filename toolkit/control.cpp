@@ -100,7 +100,15 @@ void TControl::SetAccessibleDescription(std::string description) {
 }
 
 void TControl::UpdateAccessibleDescription() {
-  widget_->setAccessibleDescription(ToQString(description_));
+  ShowAccessibleDescription(ToQString(description_));
+}
+
+void TControl::ShowAccessibleDescription(const QString& description) {
+  // Screen readers are told of every change: tell them of real ones only
+  // (the clock sets the same time every second).
+  if (widget_->accessibleDescription() != description) {
+    widget_->setAccessibleDescription(description);
+  }
 }
 
 std::string TControl::Hint() const { return FromQString(widget_->toolTip()); }

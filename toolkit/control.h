@@ -127,6 +127,8 @@ class TControl : public TComponent {
   // with SetAccessibleDescription; controls whose state is worth telling
   // give their own.
   virtual void UpdateAccessibleDescription();
+  // Gives the widget `description` when it differs from the one it has.
+  void ShowAccessibleDescription(const QString& description);
 
   friend class ControlEventFilter;
 

@@ -52,7 +52,7 @@ void TCGauge::SetProgress(int value) {
 }
 
 void TCGauge::UpdateAccessibleDescription() {
-  Widget()->setAccessibleDescription(QString::number(PercentDone()) + "%");
+  ShowAccessibleDescription(QString::number(PercentDone()) + "%");
 }
 
 int TCGauge::PercentDone() const {

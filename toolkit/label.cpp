@@ -24,7 +24,7 @@ void TLabel::UpdateAccessibleDescription() {
   if (label()->accessibleName().isEmpty()) {
     TControl::UpdateAccessibleDescription();
   } else {
-    label()->setAccessibleDescription(ToQString(caption_));
+    ShowAccessibleDescription(ToQString(caption_));
   }
 }
 

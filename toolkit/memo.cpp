@@ -383,7 +383,7 @@ void TMemo::UpdateAccessibleDescription() {
   // A text cursor just after a faulty note is still at it.
   const auto fault =
       FaultAt(edit()->textCursor().position(), /*endIncluded=*/true);
-  edit()->setAccessibleDescription(
+  ShowAccessibleDescription(
       ToQString(fault ? decorations_->hints[*fault] : AccessibleDescription()));
 }
 
