@@ -4,7 +4,10 @@
 // control from its stored layout and binds them by name. Each control event
 // reaches a handler of TForm1 named after the control and the event; the
 // handlers read controls, call the notation, sound, key-entry and file
-// libraries, and write controls back.
+// libraries, and write controls back. The note played and the key being
+// entered are highlighted as they go (play_follow.h, and the key entry's
+// view); every picture button has keys and a name for screen readers
+// (window_shortcuts.h).
 #pragma once
 
 #include <filesystem>

@@ -1,5 +1,6 @@
 // TMemo and TEdit: multi-line and single-line edit fields. Their change
 // event fires on every change of the text, typed or set by the program.
+// Tab moves on to the next field; a memo takes no tabs.
 //
 // A memo shows two kinds of marks over its text, kept apart, and neither
 // changes the text, its undo history or the user's selection: fault marks
