@@ -43,10 +43,11 @@ MelodyTools::MelodyTools(TForm1& form) : form_(form) {
       });
 }
 
-void MelodyTools::MarkFaults() {
+void MelodyTools::MarkFaults(const std::vector<MelodyFault>& faults) {
   std::vector<TextMark> marks;
-  for (MelodyFault& fault : FindMelodyFaults(form_.Memo1->Text())) {
-    marks.push_back({fault.offset, fault.length, std::move(fault.reason)});
+  marks.reserve(faults.size());
+  for (const MelodyFault& fault : faults) {
+    marks.push_back({fault.offset, fault.length, fault.reason});
   }
   form_.Memo1->SetMarks(marks);
 }
