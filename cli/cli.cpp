@@ -9,6 +9,7 @@
 #include "cli/play_command.h"
 #include "cli/tone_command.h"
 #include "cli/tone_options.h"
+#include "cli/transcribe_command.h"
 
 namespace quillora {
 namespace {
@@ -38,6 +39,7 @@ const Command kCommands[] = {
     {&kExportRtttlCommand, RunExportRtttl},
     {&kImportMidiCommand, RunImportMidi},
     {&kExportMidiCommand, RunExportMidi},
+    {&kTranscribeCommand, RunTranscribe},
     {&kToneCommand, RunTone},
 };
 

@@ -25,6 +25,8 @@ packages=(
   weston dbus-daemon at-spi2-core python3-pyatspi
   libsndfile1-dev libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   ffmpeg sndfile-programs midicsv python3-mido
+  # aubionotes: the note tracker that the transcription bench measures beside
+  aubio-tools
 )
 
 install_missing_packages() {

@@ -160,7 +160,8 @@ TEST_P(EveryCommand, IsListedInTheMainHelp) {
 INSTANTIATE_TEST_SUITE_P(Commands, EveryCommand,
                          testing::Values("keys", "check", "play", "render",
                                          "save", "import-rtttl", "export-rtttl",
-                                         "import-midi", "export-midi", "tone"),
+                                         "import-midi", "export-midi",
+                                         "transcribe", "tone"),
                          [](const auto& info) {
                            std::string name = info.param;
                            for (char& c : name) {
