@@ -128,7 +128,11 @@ class MonoConverter {
   // Readies the conversion from `layout` in `format` at `rate`. False, with
   // the result's error set, when the converter cannot take them.
   bool Begin(const AVChannelLayout& layout, AVSampleFormat format, int rate) {
-    if (rate <= 0) return Fail("the sound has no sample rate");
+    if (rate < static_cast<int>(kLowestRate) ||
+        rate > static_cast<int>(kHighestRate)) {
+      return Fail("the sound's sample rate of " + std::to_string(rate) +
+                  " Hz is beyond the rates read (1000 to 384000 Hz)");
+    }
     if (context_) {
       if (rate == inRate_ && format == inFormat_ &&
           av_channel_layout_compare(&layout, &inLayout_) == 0) {
@@ -338,7 +342,7 @@ std::optional<DecodedAudio> DecodeWithSndfile(
     }
   }
   if (result.ok()) converter.Drain();
-  if (result.ok() && framesRead == 0) {
+  if (result.ok() && (framesRead == 0 || result.samples.empty())) {
     result.error = "the " + result.format + " file holds no sound";
   }
   if (!result.ok()) result.samples.clear();

@@ -261,7 +261,8 @@ class Loudness {
     }
     std::sort(found.begin(), found.end());
     std::vector<long> dips;
-    for (const auto& [depth, bin] : found) {
+    for (const std::pair<float, long>& dip : found) {
+      const long bin = dip.second;
       const bool near = std::any_of(dips.begin(), dips.end(), [&](long taken) {
         return std::abs(taken - bin) < kDipSpacing;
       });
