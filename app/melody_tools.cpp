@@ -37,6 +37,7 @@ MelodyTools::MelodyTools(TForm1& form) : form_(form) {
   // Their items follow the RTTTL items.
   midi_ = std::make_unique<MidiTools>(form_);
   ringtone_ = std::make_unique<RingtoneExporter>(form_);
+  transcribe_ = std::make_unique<TranscribeTools>(form_);
   form_.SetOnDropFiles(
       [this](TComponent&, const std::vector<std::string>& paths) {
         OpenDroppedFiles(paths);
@@ -82,11 +83,14 @@ void MelodyTools::OpenDroppedFiles(const std::vector<std::string>& paths) {
   } else if (extension == ".mid" || extension == ".midi" ||
              extension == ".kar") {
     midi_->ImportFile(path);
+  } else if (IsRecordingFile(path)) {
+    transcribe_->TranscribeFile(path);
   } else {
     throw std::runtime_error(
         "Cannot open " + path +
-        ": only melody files (.qlr), RTTTL files (.rtttl, .rtx, .txt) and "
-        "MIDI files (.mid, .midi, .kar) can be dropped here");
+        ": only melody files (.qlr), RTTTL files (.rtttl, .rtx, .txt), MIDI "
+        "files (.mid, .midi, .kar) and recordings (.wav, .flac, .ogg, .oga, "
+        ".opus, .mp3, .m4a, .mp4, .webm) can be dropped here");
   }
 }
 
