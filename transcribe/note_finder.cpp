@@ -39,14 +39,12 @@ constexpr float kAboveFloor = 8;
 constexpr float kBelowPeak = 45;
 
 // Loudness shapes, in dB and milliseconds.
-constexpr float kEdgeDrop = 6;       // a note's sound starts and stops here
-constexpr float kDipDepth = 4;       // a repeated note's gap or attack
-constexpr long kDipReach = 40;       // how far a dip looks for its shoulders
-constexpr long kDipSpacing = 20;     // the deepest dip within this wins
-constexpr double kJoinGap = 0.04;    // seconds: no pitch, but no silence either
-constexpr long kSteadyStretch = 30;  // a held note's loudness...
-constexpr float kSteadyRange = 3;    // ...stays this near itself...
-constexpr long kLongestTail = 150;   // ...and a tail lasts no longer
+constexpr float kEdgeDrop = 6;     // a note's sound starts and stops here
+constexpr float kDipDepth = 4;     // a repeated note's gap or attack
+constexpr long kDipReach = 40;     // how far a dip looks for its shoulders
+constexpr float kSilentGap = 20;   // a dip to silence, whatever the room
+constexpr long kDipSpacing = 20;   // the deepest dip within this wins
+constexpr double kJoinGap = 0.04;  // seconds: no pitch, but no silence either
 constexpr double kShortestNote = 0.015;  // seconds
 
 // A note's evidence is taken from its middle: its edges are where windows
@@ -216,29 +214,12 @@ class Loudness {
     return otherwise;
   }
   // Where a sound of `level` stops for good between `from` and `to`: after
-  // the last bin at or above its edge, less the room's tail before it. A
-  // tail falls steadily, a held note does not: the sound stops where the
-  // last stretch of kSteadyStretch bins that stay within kSteadyRange of
-  // each other ends, if one does within kLongestTail.
+  // the last bin at or above its edge.
   double Fall(double from, double to, float level) const {
-    long fall = Bin(from);
     for (long b = Bin(to) - 1; b >= Bin(from); --b) {
-      if (At(b) >= level - kEdgeDrop) {
-        fall = b + 1;
-        break;
-      }
+      if (At(b) >= level - kEdgeDrop) return (b + 1) / 1000.0;
     }
-    for (long end = fall;
-         end >= std::max(Bin(from) + kSteadyStretch, fall - kLongestTail);
-         --end) {
-      float lowest = 0, highest = kSilenceLevel;
-      for (long b = end - kSteadyStretch; b < end; ++b) {
-        lowest = std::min(lowest, At(b));
-        highest = std::max(highest, At(b));
-      }
-      if (highest - lowest <= kSteadyRange) return end / 1000.0;
-    }
-    return fall / 1000.0;
+    return from;
   }
   // The bins between `from` and `to` where the loudness dips by kDipDepth
   // and rises again, deepest first within kDipSpacing of each other.
@@ -337,14 +318,11 @@ void PlaceEdges(std::vector<Piece>& pieces, const Loudness& loudness) {
     Piece& piece = pieces[i];
     const double nextStart =
         i + 1 < pieces.size() ? pieces[i + 1].start : loudness.Bins() / 1000.0;
-    // After silence the sound was there already if nothing lies below;
-    // after another key, a short gap between the two may end the change.
-    const double from = std::max(previousEnd, piece.start - 0.03);
-    piece.start =
-        piece.afterSilence
-            ? loudness.Rise(from, piece.start + 0.03, piece.level, from)
-            : loudness.Rise(piece.start, piece.start + 0.02, piece.level,
-                            piece.start);
+    // After silence the sound was there already if nothing lies below.
+    if (piece.afterSilence) {
+      const double from = std::max(previousEnd, piece.start - 0.03);
+      piece.start = loudness.Rise(from, piece.start + 0.015, piece.level, from);
+    }
     if (piece.beforeSilence) {
       piece.end =
           std::max(piece.start + 0.001,
@@ -526,14 +504,15 @@ HeardMelody FindNotes(std::span<const float> samples, double sampleRate,
       continue;
     }
     note.reattacks = Reattacks(piece, loudness);
-    // A dip right at an edge is the silence beside the note.
+    // A silent gap right at an edge is the silence beside the note; a
+    // shallower dip there is where the note's sound builds up.
     std::vector<Reattack>& dips = note.reattacks;
     while (!dips.empty() && dips.front().fall - note.start < kShortestNote) {
-      note.start = dips.front().rise;
+      if (dips.front().depth >= kSilentGap) note.start = dips.front().rise;
       dips.erase(dips.begin());
     }
     while (!dips.empty() && note.end - dips.back().rise < kShortestNote) {
-      note.end = dips.back().fall;
+      if (dips.back().depth >= kSilentGap) note.end = dips.back().fall;
       dips.pop_back();
     }
     melody.notes.push_back(std::move(note));

@@ -22,8 +22,11 @@ double Tolerance(double ms) { return 5.0 + 0.01 * ms; }
 constexpr double kMisfitCap = 9;  // three tolerances
 constexpr double kTokenCost = 2;
 // How surely a note's end is measured, in 32nds: less surely than a start,
-// as rooms ring on and players detach notes.
+// as rooms ring on and players detach notes; and what a pause costs beyond
+// its tokens, since a sound that stops a little early is more often a note
+// played detached than one followed by a pause.
 constexpr double kSplitTolerance = 0.35;
+constexpr double kPauseCost = 2 * kTokenCost;
 // A note shorter than this share of a 32nd is left out, at this cost
 // times its weight.
 constexpr double kShortestShare = 0.5;
@@ -73,16 +76,17 @@ std::int32_t Units(double ms, double unit) {
 
 // How many of `span` 32nds of `unit` ms (none: as many as it likes) a
 // sound of `sounding` ms takes, the rest being a pause: the split whose
-// misfit, in kSplitTolerance of a 32nd, and tokens cost least. So a note a
-// little detached is written whole, and a dotted note keeps its dot.
+// misfit, in kSplitTolerance of a 32nd, tokens and pause cost least. So a
+// note a little detached is written whole, and a dotted note keeps its dot.
 std::int32_t SoundingUnits(double sounding, double unit, std::int32_t span) {
   const std::int32_t nearest = Units(sounding, unit);
   const std::int32_t most = span > 0 ? span : nearest + 3;
   const auto cost = [&](std::int32_t units) {
     const double misfit = (sounding - units * unit) / (kSplitTolerance * unit);
+    const std::int32_t rest = span > 0 ? most - units : 0;
     return misfit * misfit +
-           kTokenCost * (TokenCount(units) +
-                         TokenCount(most - units) * (span > 0 ? 1 : 0));
+           kTokenCost * (TokenCount(units) + TokenCount(rest)) +
+           (rest > 0 ? kPauseCost : 0.0);
   };
   std::int32_t best = std::clamp(nearest, 1, most);
   for (std::int32_t units = std::max(1, nearest - 3);
