@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "formats/audio_decoder.h"
+#include "sound/player/melody_sound.h"
 #include "tests/transcribe/recordings.h"
 #include "transcribe/tempo_grid.h"
 #include "transcribe/transcriber.h"
@@ -102,6 +103,50 @@ std::vector<HeardEvent> AubioEvents(const std::filesystem::path& wav,
   return events;
 }
 
+struct LongRecording {
+  double seconds = 0;       // of sound
+  double transcribing = 0;  // seconds it took
+  double peakMegabytes = 0;
+  std::size_t notes = 0;
+};
+
+double PeakMegabytes() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// `melody` played over and over by the player for 10 minutes, rendered at
+// the rate the companion decodes to, and transcribed.
+LongRecording TranscribeTheLongest(const TestMelody& melody) {
+  MelodySound sound(melody.Notation(), melody.tempo, kTranscriptionRate);
+  std::vector<float> once;
+  std::vector<std::int16_t> block(4096 * sound.Channels());
+  while (const std::size_t frames = sound.Read(block)) {
+    for (std::size_t j = 0; j < frames; ++j) {
+      once.push_back(block[j * sound.Channels()] / 32768.0f);
+    }
+  }
+  const auto total = static_cast<std::size_t>((kLongestTranscription - 1) *
+                                              kTranscriptionRate);
+  std::vector<float> samples;
+  samples.reserve(total);
+  while (samples.size() < total) {
+    samples.insert(samples.end(), once.begin(),
+                   once.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                      once.size(), total - samples.size())));
+  }
+  LongRecording result;
+  result.seconds = static_cast<double>(samples.size()) / kTranscriptionRate;
+  const Clock::time_point start = Clock::now();
+  const Transcription transcription =
+      TranscribeMelody(samples, kTranscriptionRate);
+  result.transcribing = Seconds(Clock::now() - start);
+  result.peakMegabytes = PeakMegabytes();
+  result.notes = transcription.heard.size();
+  return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,6 +190,10 @@ int main(int argc, char** argv) {
   for (TestMelody& melody : RandomMelodies(randomCount, 2024)) {
     melodies.push_back(std::move(melody));
   }
+
+  // The longest recording taken first, while the process's peak memory is
+  // still its own.
+  const LongRecording longest = TranscribeTheLongest(melodies.front());
 
   std::map<Degradation, Score> ours, aubio;
   std::map<Voice, Score> oursByVoice;
@@ -235,8 +284,13 @@ int main(int argc, char** argv) {
       "%.0fx real time (decoding at 24 kHz included: %.0fx)\n",
       audioSeconds, transcribeSeconds, audioSeconds / transcribeSeconds,
       audioSeconds / (transcribeSeconds + decodeSeconds));
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  std::printf("Peak memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
+  std::printf(
+      "The longest recording taken, %.0f s at 24 kHz (%zu notes): "
+      "transcribed in %.2f s, %.0fx real time; peak memory of the process "
+      "then %.1f MB, %.1f MB of it the samples\n",
+      longest.seconds, longest.notes, longest.transcribing,
+      longest.seconds / longest.transcribing, longest.peakMegabytes,
+      longest.seconds * kTranscriptionRate * sizeof(float) / 1e6);
+  std::printf("Peak memory of the whole run: %.1f MB\n", PeakMegabytes());
   return 0;
 }

@@ -17,9 +17,10 @@
 //     lies outside (formats/octave_fit.h), lengths between the composer's
 //     become tied notes, and each note gets a confidence.
 // The analysis is the only part that takes time; it reports progress and
-// stops at a cancel. Memory is the samples, about 20 bytes per 2 ms frame
-// and a byte per key per frame for the Viterbi path: some 20 MB for the
-// longest recording taken, 10 minutes.
+// stops at a cancel. Memory beside the samples is some 24 bytes per 2 ms
+// frame, a byte per key and frame for the Viterbi path and 8 bytes per
+// millisecond of loudness: about 32 MB for the longest recording taken,
+// 10 minutes (whose samples at 24 kHz take 58 MB).
 #pragma once
 
 #include <atomic>
