@@ -6,12 +6,16 @@
 //  1. the frame analysis (pitch_track.h): a level every 2 ms, then YIN's
 //     pitch and clarity for the frames loud enough to hold a note;
 //  2. the note finder (note_finder.h): the recording's tuning, the runs of
-//     one key, split at loudness dips into notes with a start, an end and
-//     the evidence for their pitch; sounds of no clear single pitch (noise,
-//     speech, chords) are left out;
-//  3. the tempo grid (tempo_grid.h): the one tempo at which the notes'
+//     one key with a start, an end, the evidence for their pitch and the
+//     places where their loudness dips; sounds of no clear single pitch
+//     (noise, speech, chords) are left out;
+//  3. the tempo grid (tempo_grid.h), twice: first over the runs, against
+//     which each dip is judged (a dip to silence, or a shallower one where
+//     the grid has a note, repeats the key; other dips are a room's
+//     beating); then over the notes so split: the one tempo at which their
 //     starts fall on whole 32nds with the simplest lengths, each note's
-//     length and the pause after it;
+//     length and the pause after it, and the notes too short for it left
+//     out;
 //  4. the writing: each key becomes the composer's note, the melody moves
 //     by whole octaves into the phone's octaves 1 to 3 and folds what still
 //     lies outside (formats/octave_fit.h), lengths between the composer's
