@@ -128,12 +128,11 @@ TEST_F(MelodyToolsTest, UnderlinesFollowTypingAndMultibyteText) {
 }
 
 TEST_F(MelodyToolsTest, TheContextMenuOffersTheTools) {
-  EXPECT_EQ(
-      form_->Memo1->MenuItems(),
-      (std::vector<std::string>{"Import RTTTL\u2026", "Paste RTTTL",
-                                "Copy as RTTTL", "Import MIDI\u2026",
-                                "Export MIDI\u2026", "Export ringtone\u2026",
-                                "Transcribe recording\u2026"}));
+  EXPECT_EQ(form_->Memo1->MenuItems(),
+            (std::vector<std::string>{
+                "Import RTTTL\u2026", "Paste RTTTL", "Copy as RTTTL",
+                "Import MIDI\u2026", "Export MIDI\u2026",
+                "Export ringtone\u2026", "Transcribe recording\u2026"}));
 }
 
 TEST_F(MelodyToolsTest, ImportSetsTheFieldsAsOpenDoesAndListsWarnings) {
