@@ -131,6 +131,8 @@ struct TuningCase {
   const char* warning;  // a part of the warning; "" for none
 };
 
+void PrintTo(const TuningCase& c, std::ostream* out) { *out << c.name; }
+
 class ReadsAtTheRecordingsOwnTuning
     : public testing::TestWithParam<TuningCase> {};
 
@@ -237,6 +239,8 @@ struct NoMelodyCase {
   const char* name;
   std::vector<float> (*make)();
 };
+
+void PrintTo(const NoMelodyCase& c, std::ostream* out) { *out << c.name; }
 
 class FindsNoMelody : public testing::TestWithParam<NoMelodyCase> {};
 
