@@ -19,7 +19,7 @@ using RunCommand = int (*)(const std::vector<std::string>& args,
                            std::ostream& err);
 
 struct Command {
-  const CommandSpec* spec;
+  const CommandSyntax* syntax;
   RunCommand run;
 };
 
@@ -51,9 +51,9 @@ void PrintUsage(std::ostream& out) {
          "\n"
          "Commands:\n";
   for (const Command& command : kCommands) {
-    std::string name(command.spec->name);
+    std::string name(command.syntax->name);
     name.resize(14, ' ');
-    out << "  " << name << command.spec->summary << "\n";
+    out << "  " << name << command.syntax->summary << "\n";
   }
   out << "  help          show this text (also --help, -h)\n"
          "\n"
@@ -82,7 +82,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in,
     return out.good() ? kExitOk : kExitFailure;
   }
   for (const Command& command : kCommands) {
-    if (command.spec->name == name) {
+    if (command.syntax->name == name) {
       return command.run({args.begin() + 1, args.end()}, in, out, err);
     }
   }

@@ -7,28 +7,29 @@
 namespace quillora {
 namespace {
 
-constexpr OptionSpec kHelpOption{"help", 'h', "", "show this help and exit"};
+constexpr OptionSyntax kHelpOption{"help", 'h', "", "show this help and exit"};
 
 std::string Quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
 }
 
-const OptionSpec* FindLong(const CommandSpec& command, std::string_view name) {
-  for (const OptionSpec& option : command.options) {
+const OptionSyntax* FindLong(const CommandSyntax& command,
+                             std::string_view name) {
+  for (const OptionSyntax& option : command.options) {
     if (option.longName == name) return &option;
   }
   return name == kHelpOption.longName ? &kHelpOption : nullptr;
 }
 
-const OptionSpec* FindShort(const CommandSpec& command, char name) {
-  for (const OptionSpec& option : command.options) {
+const OptionSyntax* FindShort(const CommandSyntax& command, char name) {
+  for (const OptionSyntax& option : command.options) {
     if (option.shortName != '\0' && option.shortName == name) return &option;
   }
   return name == kHelpOption.shortName ? &kHelpOption : nullptr;
 }
 
 // "  -o, --output FILE" as the help's left column shows an option.
-std::string OptionLabel(const OptionSpec& option) {
+std::string OptionLabel(const OptionSyntax& option) {
   std::string label = "  ";
   label += option.shortName != '\0' ? std::string("-") + option.shortName + ", "
                                     : std::string("    ");
@@ -37,7 +38,7 @@ std::string OptionLabel(const OptionSpec& option) {
   return label;
 }
 
-void AppendOption(std::string& help, const OptionSpec& option) {
+void AppendOption(std::string& help, const OptionSyntax& option) {
   constexpr std::size_t kColumn = 26;
   if (!option.heading.empty()) {
     help += "\n" + std::string(option.heading) + "\n";
@@ -66,19 +67,19 @@ void AppendOption(std::string& help, const OptionSpec& option) {
 std::optional<std::string> CommandLine::Value(std::string_view longName) const {
   std::optional<std::string> value;
   for (const GivenOption& given : options) {
-    if (given.spec->longName == longName) value = given.value;
+    if (given.option->longName == longName) value = given.value;
   }
   return value;
 }
 
 bool CommandLine::Has(std::string_view longName) const {
   for (const GivenOption& given : options) {
-    if (given.spec->longName == longName) return true;
+    if (given.option->longName == longName) return true;
   }
   return false;
 }
 
-CommandLine ReadCommandLine(const CommandSpec& command,
+CommandLine ReadCommandLine(const CommandSyntax& command,
                             const std::vector<std::string>& args) {
   CommandLine line;
   bool optionsEnded = false;
@@ -100,39 +101,39 @@ CommandLine ReadCommandLine(const CommandSpec& command,
       optionsEnded = true;
       continue;
     }
-    const OptionSpec* spec = nullptr;
+    const OptionSyntax* option = nullptr;
     std::optional<std::string_view> attached;  // "--name=VALUE", "-xVALUE"
     if (arg.starts_with("--")) {
       const std::string_view name = arg.substr(2, arg.find('=') - 2);
       if (name.size() + 2 < arg.size()) attached = arg.substr(name.size() + 3);
-      spec = FindLong(command, name);
-      if (spec == nullptr) {
+      option = FindLong(command, name);
+      if (option == nullptr) {
         if (line.error.empty()) {
           line.error =
               "unknown option " + Quoted(arg.substr(0, name.size() + 2));
         }
         continue;
       }
-      if (spec->valueName.empty() && attached) {
+      if (option->valueName.empty() && attached) {
         if (line.error.empty()) {
           line.error = "option '--" + std::string(name) + "' takes no value";
         }
         continue;
       }
     } else {
-      spec = FindShort(command, arg[1]);
-      if (spec == nullptr || (spec->valueName.empty() && arg.size() > 2)) {
+      option = FindShort(command, arg[1]);
+      if (option == nullptr || (option->valueName.empty() && arg.size() > 2)) {
         if (line.error.empty()) line.error = "unknown option " + Quoted(arg);
         continue;
       }
       if (arg.size() > 2) attached = arg.substr(2);
     }
-    if (spec == &kHelpOption) {
+    if (option == &kHelpOption) {
       line.help = true;
       continue;
     }
-    GivenOption given{spec, {}};
-    if (!spec->valueName.empty()) {
+    GivenOption given{option, {}};
+    if (!option->valueName.empty()) {
       if (attached) {
         given.value = std::string(*attached);
       } else if (i + 1 < args.size()) {
@@ -140,7 +141,7 @@ CommandLine ReadCommandLine(const CommandSpec& command,
       } else {
         if (line.error.empty()) {
           line.error =
-              "option '--" + std::string(spec->longName) + "' needs a value";
+              "option '--" + std::string(option->longName) + "' needs a value";
         }
         continue;
       }
@@ -150,7 +151,7 @@ CommandLine ReadCommandLine(const CommandSpec& command,
   return line;
 }
 
-std::string CommandHelp(const CommandSpec& command) {
+std::string CommandHelp(const CommandSyntax& command) {
   std::string help = "Usage: quillora-cli " + std::string(command.name);
   if (!command.options.empty()) help += " [OPTIONS]";
   if (!command.operands.empty()) help += " " + std::string(command.operands);
@@ -159,7 +160,7 @@ std::string CommandHelp(const CommandSpec& command) {
     help += "\n" + std::string(command.inputHelp);
   }
   help += "\nOptions:\n";
-  for (const OptionSpec& option : command.options) AppendOption(help, option);
+  for (const OptionSyntax& option : command.options) AppendOption(help, option);
   AppendOption(help, kHelpOption);
   if (!command.notes.empty()) help += "\n" + std::string(command.notes);
   if (!command.example.empty()) {
@@ -169,7 +170,7 @@ std::string CommandHelp(const CommandSpec& command) {
   return help;
 }
 
-int UsageError(const CommandSpec& command, std::string_view message,
+int UsageError(const CommandSyntax& command, std::string_view message,
                std::ostream& err) {
   err << "quillora-cli: " << command.name << ": " << message << "\n"
       << "Try 'quillora-cli " << command.name << " --help'.\n";

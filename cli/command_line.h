@@ -2,7 +2,7 @@
 // table of the command's options, and one layout for every command's help.
 //
 // Data flow: RunCli finds the command by its name; the command hands its
-// arguments and its CommandSpec to ReadCommandLine, which gives back the
+// arguments and its CommandSyntax to ReadCommandLine, which gives back the
 // options in the order given and the operands (file names), or one line
 // saying what is wrong. The command applies the options itself; what it
 // cannot use it reports through UsageError. Help texts come from the same
@@ -30,7 +30,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;  // the work failed, or found faults
 inline constexpr int kExitUsage = 2;    // the command line or input unusable
 
-struct OptionSpec {
+struct OptionSyntax {
   std::string_view longName;   // without the leading "--"
   char shortName = '\0';       // '\0' for none
   std::string_view valueName;  // "N", "FILE"...; empty for a flag
@@ -40,20 +40,20 @@ struct OptionSpec {
   std::string_view heading = {};
 };
 
-struct CommandSpec {
+struct CommandSyntax {
   std::string_view name;
   std::string_view operands;        // as the usage line shows them: "[FILE]"
   std::string_view summary;         // one line, for the list of commands
   std::string_view description;     // paragraphs, already wrapped
   std::string_view inputHelp = {};  // how it reads its input, if it has one
-  std::span<const OptionSpec> options = {};
+  std::span<const OptionSyntax> options = {};
   std::size_t maxOperands = 0;
   std::string_view notes = {};    // printed after the options
   std::string_view example = {};  // one or more command lines
 };
 
 struct GivenOption {
-  const OptionSpec* spec = nullptr;
+  const OptionSyntax* option = nullptr;
   std::string value;  // empty for a flag
 };
 
@@ -70,16 +70,16 @@ struct CommandLine {
 };
 
 // Reads `args` (the command's name excluded) against `command`'s options.
-CommandLine ReadCommandLine(const CommandSpec& command,
+CommandLine ReadCommandLine(const CommandSyntax& command,
                             const std::vector<std::string>& args);
 
 // The help of one command: usage line, description, options (with -h,
 // --help added), notes, example and exit statuses.
-std::string CommandHelp(const CommandSpec& command);
+std::string CommandHelp(const CommandSyntax& command);
 
 // Writes "quillora-cli: COMMAND: MESSAGE" and where to find the help, and
 // returns kExitUsage.
-int UsageError(const CommandSpec& command, std::string_view message,
+int UsageError(const CommandSyntax& command, std::string_view message,
                std::ostream& err);
 
 // The value of --tempo: a whole number (the player then plays a tempo

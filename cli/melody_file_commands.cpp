@@ -12,19 +12,19 @@ namespace quillora {
 namespace {
 
 const std::array kSaveOptions{
-    OptionSpec{"title", '\0', "T",
-               "the title; default: the melody's own, else empty"},
-    OptionSpec{"tempo", '\0', "N",
-               "the tempo, a whole number or empty; default:\n"
-               "the melody's own, else 120"}};
+    OptionSyntax{"title", '\0', "T",
+                 "the title; default: the melody's own, else empty"},
+    OptionSyntax{"tempo", '\0', "N",
+                 "the tempo, a whole number or empty; default:\n"
+                 "the melody's own, else 120"}};
 
 const std::array kImportOptions{
-    OptionSpec{"output", 'o', "FILE.qlr",
-               "save the melody file there instead of printing it"}};
+    OptionSyntax{"output", 'o', "FILE.qlr",
+                 "save the melody file there instead of printing it"}};
 
 }  // namespace
 
-const CommandSpec kSaveCommand{
+const CommandSyntax kSaveCommand{
     .name = "save",
     .operands = "FILE.qlr [MELODY]",
     .summary = "save a melody into a melody file",
@@ -43,7 +43,7 @@ const CommandSpec kSaveCommand{
         "  printf '8c2 8e2 4g2' | quillora-cli save tune.qlr \\\n"
         "      --title 'Evening tune' --tempo 140\n"};
 
-const CommandSpec kImportRtttlCommand{
+const CommandSyntax kImportRtttlCommand{
     .name = "import-rtttl",
     .operands = "[FILE]",
     .summary = "a ringtone in RTTTL as a melody for the phone",

@@ -12,8 +12,8 @@
 
 namespace quillora {
 
-extern const CommandSpec kSaveCommand;
-extern const CommandSpec kImportRtttlCommand;
+extern const CommandSyntax kSaveCommand;
+extern const CommandSyntax kImportRtttlCommand;
 
 int RunSave(const std::vector<std::string>& args, std::istream& in,
             std::ostream& out, std::ostream& err);

@@ -18,27 +18,28 @@
 namespace quillora {
 namespace {
 
-constexpr OptionSpec kTempoOption{
+constexpr OptionSyntax kTempoOption{
     "tempo", '\0', "N",
     "quarter notes a minute; default: the melody's\n"
     "own, else 120 (outside 4..899 the player plays 120)"};
 
 const std::array kTempoOnly{kTempoOption};
 const std::array kRenderOptions{
-    OptionSpec{"output", 'o', "FILE",
-               "the file to write (needed); its extension picks\n"
-               "the format: .wav .ogg .oga .opus .flac .mp3 .m4a\n"
-               ".m4r"},
+    OptionSyntax{"output", 'o', "FILE",
+                 "the file to write (needed); its extension picks\n"
+                 "the format: .wav .ogg .oga .opus .flac .mp3 .m4a\n"
+                 ".m4r"},
     kTempoOption,
-    OptionSpec{"repeat", '\0', "N",
-               "play the melody N times, 1..1000 (default 1)", "Ringtone:"},
-    OptionSpec{"pause", '\0', "MS",
-               "silence between two plays, in ms (default 0)"},
-    OptionSpec{"fade", '\0', "MS", "fade out over the last MS ms (default 0)"},
-    OptionSpec{"max-length", '\0', "S",
-               "cut the ringtone at S seconds, fading out over\n"
-               "the last second (default: 40 for .m4r, the\n"
-               "longest an iPhone takes; else no limit)"}};
+    OptionSyntax{"repeat", '\0', "N",
+                 "play the melody N times, 1..1000 (default 1)", "Ringtone:"},
+    OptionSyntax{"pause", '\0', "MS",
+                 "silence between two plays, in ms (default 0)"},
+    OptionSyntax{"fade", '\0', "MS",
+                 "fade out over the last MS ms (default 0)"},
+    OptionSyntax{"max-length", '\0', "S",
+                 "cut the ringtone at S seconds, fading out over\n"
+                 "the last second (default: 40 for .m4r, the\n"
+                 "longest an iPhone takes; else no limit)"}};
 
 // A whole number of `option` within 0..maximum, or an error line.
 std::optional<std::uint32_t> CountOption(const CommandLine& line,
@@ -91,12 +92,12 @@ struct MelodyCommand {
 // Reads the command line, checks it (with `check` too, which gives an error
 // line or nothing), then reads the melody.
 MelodyCommand Begin(
-    const CommandSpec& spec, const std::vector<std::string>& args,
+    const CommandSyntax& syntax, const std::vector<std::string>& args,
     std::istream& in, std::ostream& out, std::ostream& err,
     const std::function<std::string(const CommandLine&)>& check = {}) {
-  MelodyCommand command{ReadCommandLine(spec, args), {}, {}, {}};
+  MelodyCommand command{ReadCommandLine(syntax, args), {}, {}, {}};
   if (command.line.help) {
-    out << CommandHelp(spec);
+    out << CommandHelp(syntax);
     command.exit = kExitOk;
     return command;
   }
@@ -104,7 +105,7 @@ MelodyCommand Begin(
   if (error.empty()) command.tempo = TempoOption(command.line, error);
   if (error.empty() && check) error = check(command.line);
   if (!error.empty()) {
-    command.exit = UsageError(spec, error, err);
+    command.exit = UsageError(syntax, error, err);
     return command;
   }
   const std::optional<std::string> file =
@@ -122,7 +123,7 @@ int Written(const std::ostream& out) {
 
 }  // namespace
 
-const CommandSpec kKeysCommand{
+const CommandSyntax kKeysCommand{
     .name = "keys",
     .operands = "[FILE]",
     .summary = "the key presses that enter a melody into the phone",
@@ -136,7 +137,7 @@ const CommandSpec kKeysCommand{
         "  printf '8c2 4#f1 16-' | quillora-cli keys\n"
         "  quillora-cli keys melodies/fur_elise.qlr\n"};
 
-const CommandSpec kCheckCommand{
+const CommandSyntax kCheckCommand{
     .name = "check",
     .operands = "[FILE]",
     .summary = "the faulty notes of a melody, with their reasons",
@@ -147,7 +148,7 @@ const CommandSpec kCheckCommand{
     .maxOperands = 1,
     .example = "  printf '8c2 4#e2 3c1' | quillora-cli check\n"};
 
-const CommandSpec kExportRtttlCommand{
+const CommandSyntax kExportRtttlCommand{
     .name = "export-rtttl",
     .operands = "[FILE]",
     .summary = "a melody as one RTTTL line",
@@ -160,7 +161,7 @@ const CommandSpec kExportRtttlCommand{
     .maxOperands = 1,
     .example = "  quillora-cli export-rtttl melodies/fur_elise.qlr\n"};
 
-const CommandSpec kRenderCommand{
+const CommandSyntax kRenderCommand{
     .name = "render",
     .operands = "[FILE] -o OUTPUT",
     .summary = "write what the player sounds as a ringtone file",

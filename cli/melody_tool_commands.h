@@ -11,10 +11,10 @@
 
 namespace quillora {
 
-extern const CommandSpec kKeysCommand;
-extern const CommandSpec kCheckCommand;
-extern const CommandSpec kExportRtttlCommand;
-extern const CommandSpec kRenderCommand;
+extern const CommandSyntax kKeysCommand;
+extern const CommandSyntax kCheckCommand;
+extern const CommandSyntax kExportRtttlCommand;
+extern const CommandSyntax kRenderCommand;
 
 // Each runs its command on the arguments after the command's name and
 // returns kExitOk, kExitFailure or kExitUsage.

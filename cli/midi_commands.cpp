@@ -14,31 +14,31 @@ namespace quillora {
 namespace {
 
 const std::array kImportOptions{
-    OptionSpec{"list", 'l', "",
-               "print the file's parts, numbered, the default\n"
-               "marked, and import nothing"},
-    OptionSpec{"part", 'p', "N",
-               "import part N of the list, or 'all' for every\n"
-               "part at once (default: the part that carries\n"
-               "the melody)"},
-    OptionSpec{"drums", '\0', "",
-               "let percussion (channel 10) be the default and\n"
-               "be among all parts"},
-    OptionSpec{"output", 'o', "FILE.qlr",
-               "save the melody file there instead of printing it"}};
+    OptionSyntax{"list", 'l', "",
+                 "print the file's parts, numbered, the default\n"
+                 "marked, and import nothing"},
+    OptionSyntax{"part", 'p', "N",
+                 "import part N of the list, or 'all' for every\n"
+                 "part at once (default: the part that carries\n"
+                 "the melody)"},
+    OptionSyntax{"drums", '\0', "",
+                 "let percussion (channel 10) be the default and\n"
+                 "be among all parts"},
+    OptionSyntax{"output", 'o', "FILE.qlr",
+                 "save the melody file there instead of printing it"}};
 
 const std::array kExportOptions{
-    OptionSpec{"output", 'o', "FILE.mid", "the MIDI file to write (needed)"},
-    OptionSpec{"tempo", '\0', "N",
-               "quarter notes a minute; default: the melody's\n"
-               "own, else 120"},
-    OptionSpec{"program", '\0', "N",
-               "the General MIDI instrument, 1..128 (default\n"
-               "81, Lead 1 (square), nearest a phone's buzzer)"}};
+    OptionSyntax{"output", 'o', "FILE.mid", "the MIDI file to write (needed)"},
+    OptionSyntax{"tempo", '\0', "N",
+                 "quarter notes a minute; default: the melody's\n"
+                 "own, else 120"},
+    OptionSyntax{"program", '\0', "N",
+                 "the General MIDI instrument, 1..128 (default\n"
+                 "81, Lead 1 (square), nearest a phone's buzzer)"}};
 
 }  // namespace
 
-const CommandSpec kImportMidiCommand{
+const CommandSyntax kImportMidiCommand{
     .name = "import-midi",
     .operands = "FILE.mid",
     .summary = "a MIDI file's melody as a melody for the phone",
@@ -56,7 +56,7 @@ const CommandSpec kImportMidiCommand{
         "  quillora-cli import-midi --list song.mid\n"
         "  quillora-cli import-midi song.mid --part 2 -o song.qlr\n"};
 
-const CommandSpec kExportMidiCommand{
+const CommandSyntax kExportMidiCommand{
     .name = "export-midi",
     .operands = "[FILE] -o FILE.mid",
     .summary = "a melody as a MIDI file",

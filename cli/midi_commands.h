@@ -10,8 +10,8 @@
 
 namespace quillora {
 
-extern const CommandSpec kImportMidiCommand;
-extern const CommandSpec kExportMidiCommand;
+extern const CommandSyntax kImportMidiCommand;
+extern const CommandSyntax kExportMidiCommand;
 
 int RunImportMidi(const std::vector<std::string>& args, std::istream& in,
                   std::ostream& out, std::ostream& err);

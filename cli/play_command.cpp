@@ -54,18 +54,18 @@ void PlayMelody(const std::string& melody, std::int32_t tempo,
 }
 
 const std::array kPlayOptions{
-    OptionSpec{"tempo", '\0', "N",
-               "quarter notes a minute; default: the melody's\n"
-               "own, else 120 (outside 4..899 the player plays 120)"},
-    OptionSpec{"dry-run", '\0', "",
-               "sound nothing and wait for nothing; print each\n"
-               "step instead: 'play FREQUENCY DURATION' when a\n"
-               "tone starts, 'stop' when the sound is stopped,\n"
-               "'sleep MS' for each wait"}};
+    OptionSyntax{"tempo", '\0', "N",
+                 "quarter notes a minute; default: the melody's\n"
+                 "own, else 120 (outside 4..899 the player plays 120)"},
+    OptionSyntax{"dry-run", '\0', "",
+                 "sound nothing and wait for nothing; print each\n"
+                 "step instead: 'play FREQUENCY DURATION' when a\n"
+                 "tone starts, 'stop' when the sound is stopped,\n"
+                 "'sleep MS' for each wait"}};
 
 }  // namespace
 
-const CommandSpec kPlayCommand{
+const CommandSyntax kPlayCommand{
     .name = "play",
     .operands = "[FILE]",
     .summary = "play a melody",

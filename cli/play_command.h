@@ -10,7 +10,7 @@
 
 namespace quillora {
 
-extern const CommandSpec kPlayCommand;
+extern const CommandSyntax kPlayCommand;
 
 // Runs the play command on the arguments after "play". Returns kExitOk,
 // kExitFailure (no sound device) or kExitUsage.

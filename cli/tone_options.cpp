@@ -134,7 +134,7 @@ void CheckExtraFrequency(const ExtraTone& tone, const ToneOptions& options) {
 using ApplyValue = void (*)(ToneOptions&, std::string_view value);
 
 struct ToneOption {
-  OptionSpec spec;
+  OptionSyntax syntax;
   ApplyValue apply;
 };
 
@@ -259,11 +259,11 @@ constexpr std::array<ToneOption, 17> kToneOptions{{
      [](ToneOptions& o, std::string_view) { o.play = true; }},
 }};
 
-constexpr auto kToneOptionSpecs = [] {
-  std::array<OptionSpec, kToneOptions.size()> specs{};
-  for (std::size_t i = 0; i < specs.size(); ++i)
-    specs[i] = kToneOptions[i].spec;
-  return specs;
+constexpr auto kToneOptionSyntax = [] {
+  std::array<OptionSyntax, kToneOptions.size()> syntax{};
+  for (std::size_t i = 0; i < syntax.size(); ++i)
+    syntax[i] = kToneOptions[i].syntax;
+  return syntax;
 }();
 
 bool IsEnvelopeValue(std::string_view name) {
@@ -297,14 +297,14 @@ void CheckCombination(const ToneOptions& options, bool frequencyGiven,
 
 }  // namespace
 
-const CommandSpec kToneCommand{
+const CommandSyntax kToneCommand{
     .name = "tone",
     .operands = "(-o FILE | --play)",
     .summary = "synthesise one tone",
     .description =
         "Synthesise one tone with the tone generator and write it "
         "as a WAV\nfile or play it.\n",
-    .options = kToneOptionSpecs,
+    .options = kToneOptionSyntax,
     .maxOperands = 0,
     .notes =
         "When the amplitudes of --extra add up to 100 or more, the main tone\n"
@@ -331,9 +331,9 @@ ToneCommandLine ParseToneCommandLine(const std::vector<std::string>& args) {
     if (!line.ok()) throw UsageProblem(line.error);
     for (const GivenOption& given : line.options) {
       const std::size_t index =
-          static_cast<std::size_t>(given.spec - kToneOptionSpecs.data());
+          static_cast<std::size_t>(given.option - kToneOptionSyntax.data());
       kToneOptions[index].apply(options, given.value);
-      const std::string_view name = given.spec->longName;
+      const std::string_view name = given.option->longName;
       if (name == "frequency") frequencyGiven = true;
       if (IsEnvelopeValue(name) && envelopeValueGiven.empty()) {
         envelopeValueGiven = name;

@@ -19,7 +19,7 @@
 namespace quillora {
 
 // The tone command's options, help and usage.
-extern const CommandSpec kToneCommand;
+extern const CommandSyntax kToneCommand;
 
 struct ExtraTone {
   TTGAMLevel level = tgAMLevel1;

@@ -16,14 +16,14 @@ namespace quillora {
 namespace {
 
 const std::array kTranscribeOptions{
-    OptionSpec{"output", 'o', "FILE.qlr",
-               "save the melody file there instead of printing it"},
-    OptionSpec{"title", '\0', "T",
-               "the title; default: the recording's title tag,\n"
-               "else its file name"},
-    OptionSpec{"confidence", '\0', "",
-               "list every note heard on standard error: its\n"
-               "time, its tokens and how sure the hearing is"}};
+    OptionSyntax{"output", 'o', "FILE.qlr",
+                 "save the melody file there instead of printing it"},
+    OptionSyntax{"title", '\0', "T",
+                 "the title; default: the recording's title tag,\n"
+                 "else its file name"},
+    OptionSyntax{"confidence", '\0', "",
+                 "list every note heard on standard error: its\n"
+                 "time, its tokens and how sure the hearing is"}};
 
 // The share of the progress that the decoding takes.
 constexpr double kDecodingShare = 0.3;
@@ -79,7 +79,7 @@ void ListNotes(const Transcription& melody, std::ostream& err) {
 
 }  // namespace
 
-const CommandSpec kTranscribeCommand{
+const CommandSyntax kTranscribeCommand{
     .name = "transcribe",
     .operands = "[FILE]",
     .summary = "a recording of a ringtone written down as a melody",

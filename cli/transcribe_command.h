@@ -10,7 +10,7 @@
 
 namespace quillora {
 
-extern const CommandSpec kTranscribeCommand;
+extern const CommandSyntax kTranscribeCommand;
 
 // Decodes the recording (formats/audio_decoder.h), transcribes it
 // (transcribe/transcriber.h) and prints or saves the melody file as the

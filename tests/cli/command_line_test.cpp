@@ -12,16 +12,16 @@ namespace quillora {
 namespace {
 
 const std::array kOptions{
-    OptionSpec{"output", 'o', "FILE", "where"},
-    OptionSpec{"tempo", '\0', "N", "how fast"},
-    OptionSpec{"dry-run", '\0', "", "do nothing"},
+    OptionSyntax{"output", 'o', "FILE", "where"},
+    OptionSyntax{"tempo", '\0', "N", "how fast"},
+    OptionSyntax{"dry-run", '\0', "", "do nothing"},
 };
-const CommandSpec kCommand{.name = "try",
-                           .operands = "[FILE]",
-                           .summary = "a command for the tests",
-                           .description = "Tries things.\n",
-                           .options = kOptions,
-                           .maxOperands = 1};
+const CommandSyntax kCommand{.name = "try",
+                             .operands = "[FILE]",
+                             .summary = "a command for the tests",
+                             .description = "Tries things.\n",
+                             .options = kOptions,
+                             .maxOperands = 1};
 
 struct ReadCase {
   const char* name;
