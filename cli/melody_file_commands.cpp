@@ -79,6 +79,21 @@ int EmitMelodyFile(const MelodyFile& melody,
   return out.good() ? kExitOk : kExitFailure;
 }
 
+int FinishImport(const std::string& inputName, const std::string& error,
+                 const std::vector<std::string>& warnings,
+                 const MelodyFile& melody,
+                 const std::optional<std::string>& output, std::ostream& out,
+                 std::ostream& err) {
+  if (!error.empty()) {
+    err << "quillora-cli: " << inputName << ": " << error << "\n";
+    return kExitUsage;
+  }
+  for (const std::string& warning : warnings) {
+    err << "quillora-cli: warning: " << warning << "\n";
+  }
+  return EmitMelodyFile(melody, output, out, err);
+}
+
 int RunSave(const std::vector<std::string>& args, std::istream& in,
             std::ostream& out, std::ostream& err) {
   const CommandLine line = ReadCommandLine(kSaveCommand, args);
@@ -126,15 +141,8 @@ int RunImportRtttl(const std::vector<std::string>& args, std::istream& in,
   const std::optional<std::string> text = ReadInputBytes(file, in, err);
   if (!text) return kExitUsage;
   const RtttlImport imported = ImportRtttl(*text);
-  if (!imported.ok()) {
-    err << "quillora-cli: " << InputName(file) << ": " << imported.error
-        << "\n";
-    return kExitUsage;
-  }
-  for (const std::string& warning : imported.warnings) {
-    err << "quillora-cli: warning: " << warning << "\n";
-  }
-  return EmitMelodyFile(
+  return FinishImport(
+      InputName(file), imported.error, imported.warnings,
       {imported.title, imported.notes, std::to_string(imported.tempo)},
       line.Value("output"), out, err);
 }

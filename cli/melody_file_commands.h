@@ -27,4 +27,13 @@ int EmitMelodyFile(const MelodyFile& melody,
                    const std::optional<std::string>& output, std::ostream& out,
                    std::ostream& err);
 
+// How an import of the input named `inputName` ends: a refusal (`error` not
+// empty) as "quillora-cli: INPUT: error" and kExitUsage; else each warning
+// on `err`, then EmitMelodyFile.
+int FinishImport(const std::string& inputName, const std::string& error,
+                 const std::vector<std::string>& warnings,
+                 const MelodyFile& melody,
+                 const std::optional<std::string>& output, std::ostream& out,
+                 std::ostream& err);
+
 }  // namespace quillora

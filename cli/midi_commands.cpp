@@ -108,15 +108,8 @@ int RunImportMidi(const std::vector<std::string>& args, std::istream& in,
     out << DescribeParts(imported);
     return out.good() ? kExitOk : kExitFailure;
   }
-  if (!imported.ok()) {
-    err << "quillora-cli: " << InputName(file) << ": " << imported.error
-        << "\n";
-    return kExitUsage;
-  }
-  for (const std::string& warning : imported.warnings) {
-    err << "quillora-cli: warning: " << warning << "\n";
-  }
-  return EmitMelodyFile(
+  return FinishImport(
+      InputName(file), imported.error, imported.warnings,
       {imported.title, imported.notes, std::to_string(imported.tempo)},
       line.Value("output"), out, err);
 }

@@ -15,23 +15,6 @@ constexpr std::int32_t kTicksPerQuarter = 480;
 constexpr std::int32_t kTicksPerWholeNote = 4 * kTicksPerQuarter;
 constexpr std::int32_t kComposerC1Key = 72;
 constexpr std::uint8_t kVelocity = 100;
-// Listing more faulty notes than this in one message helps nobody.
-constexpr std::size_t kFaultsNamed = 5;
-
-std::string RefusalFor(const std::vector<MelodyFault>& faults) {
-  std::string message =
-      "the melody cannot be written as MIDI: " + std::to_string(faults.size()) +
-      (faults.size() == 1 ? " note is" : " notes are") + " faulty: ";
-  for (std::size_t i = 0; i < faults.size() && i < kFaultsNamed; ++i) {
-    if (i > 0) message += "; ";
-    message += FormatFault(faults[i]);
-  }
-  if (faults.size() > kFaultsNamed) {
-    message +=
-        "; and " + std::to_string(faults.size() - kFaultsNamed) + " more";
-  }
-  return message;
-}
 
 MidiExport Refused(std::string reason) {
   return {.bytes = {}, .error = std::move(reason)};
@@ -46,7 +29,7 @@ MidiExport ExportMidi(std::string_view title, std::string_view melodyText,
                    " is not a MIDI program number 0 to 127");
   }
   const std::vector<MelodyFault> faults = FindMelodyFaults(melodyText);
-  if (!faults.empty()) return Refused(RefusalFor(faults));
+  if (!faults.empty()) return Refused(FaultyMelodyRefusal("MIDI", faults));
 
   MidiTrack track;
   track.name = std::string(title);

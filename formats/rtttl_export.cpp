@@ -12,31 +12,12 @@
 namespace quillora {
 namespace {
 
-// Listing more faulty notes than this in one message helps nobody.
-constexpr std::size_t kFaultsNamed = 5;
-
 std::string CleanTitle(std::string_view title) {
   std::string clean;
   for (const char c : Trim(title)) {
     if (c != ':' && static_cast<unsigned char>(c) >= 32) clean.push_back(c);
   }
   return clean;
-}
-
-std::string RefusalFor(const std::vector<MelodyFault>& faults) {
-  std::string message = "the melody cannot be written as RTTTL: " +
-                        std::to_string(faults.size()) +
-                        (faults.size() == 1 ? " note is" : " notes are") +
-                        " faulty: ";
-  for (std::size_t i = 0; i < faults.size() && i < kFaultsNamed; ++i) {
-    if (i > 0) message += "; ";
-    message += FormatFault(faults[i]);
-  }
-  if (faults.size() > kFaultsNamed) {
-    message +=
-        "; and " + std::to_string(faults.size() - kFaultsNamed) + " more";
-  }
-  return message;
 }
 
 // The notes as RTTTL writes them: length, letter, sharp, RTTTL octave.
@@ -71,7 +52,8 @@ std::string DefaultsText(std::int32_t length, std::int32_t octave,
 RtttlExport ExportRtttl(std::string_view title, std::string_view melodyText,
                         std::int32_t tempo) {
   const std::vector<MelodyFault> faults = FindMelodyFaults(melodyText);
-  if (!faults.empty()) return {.text = {}, .error = RefusalFor(faults)};
+  if (!faults.empty())
+    return {.text = {}, .error = FaultyMelodyRefusal("RTTTL", faults)};
 
   std::vector<NoteEntry> notes;
   TypedMelody melody(melodyText);

@@ -117,6 +117,25 @@ std::string FormatFault(const MelodyFault& fault) {
          ": " + fault.token + ": " + fault.reason;
 }
 
+std::string FaultyMelodyRefusal(std::string_view format,
+                                const std::vector<MelodyFault>& faults) {
+  // Listing more faulty notes than this in one message helps nobody.
+  constexpr std::size_t kFaultsNamed = 5;
+  std::string message =
+      "the melody cannot be written as " + std::string(format) + ": " +
+      std::to_string(faults.size()) +
+      (faults.size() == 1 ? " note is" : " notes are") + " faulty: ";
+  for (std::size_t i = 0; i < faults.size() && i < kFaultsNamed; ++i) {
+    if (i > 0) message += "; ";
+    message += FormatFault(faults[i]);
+  }
+  if (faults.size() > kFaultsNamed) {
+    message +=
+        "; and " + std::to_string(faults.size() - kFaultsNamed) + " more";
+  }
+  return message;
+}
+
 std::optional<std::string> TooManyNotes(std::string_view melodyText) {
   const std::size_t notes = CountMelodyNotes(melodyText);
   if (notes <= static_cast<std::size_t>(NoteTable::kCapacity)) {

@@ -47,6 +47,13 @@ std::optional<std::string> TokenFaultReason(std::string_view normalised,
 // "LINE:COLUMN: TOKEN: REASON", the form of one fault in listings.
 std::string FormatFault(const MelodyFault& fault);
 
+// The reason an export refuses a melody with `faults` (not empty) as
+// `format`: "the melody cannot be written as RTTTL: 2 notes are faulty: "
+// followed by the first five faults as FormatFault writes them, and how
+// many more there are.
+std::string FaultyMelodyRefusal(std::string_view format,
+                                const std::vector<MelodyFault>& faults);
+
 // Why `melodyText` is more than the composer holds (more notes than
 // NoteTable::kCapacity), or std::nullopt. What reads melodies from outside
 // refuses such a one with this reason.
