@@ -29,6 +29,9 @@ constexpr std::size_t kBlockFrames = 4096;
 constexpr int kIoBufferBytes = 65536;
 constexpr std::uint32_t kLowestRate = 1000;
 constexpr std::uint32_t kHighestRate = 384000;
+// More channels than any recording of a ringtone holds; a damaged header
+// that claims hundreds would only make the conversion's buffers huge.
+constexpr int kMostChannels = 32;
 
 // The bytes being decoded, in memory or in an open file, read and sought
 // as both libraries ask.
@@ -133,6 +136,11 @@ class MonoConverter {
       return Fail("the sound's sample rate of " + std::to_string(rate) +
                   " Hz is beyond the rates read (1000 to 384000 Hz)");
     }
+    if (layout.nb_channels > kMostChannels) {
+      return Fail("the sound has " + std::to_string(layout.nb_channels) +
+                  " channels; at most " + std::to_string(kMostChannels) +
+                  " are read");
+    }
     if (context_) {
       if (rate == inRate_ && format == inFormat_ &&
           av_channel_layout_compare(&layout, &inLayout_) == 0) {
@@ -210,9 +218,13 @@ class MonoConverter {
   // The sound lasts `seconds` in all: refused up front when beyond the limit.
   bool Expect(double seconds) {
     if (seconds > options_.longestSeconds) return TooLong();
+    // The header's length is only a claim: a damaged one may promise ten
+    // minutes in a few bytes. Room for a ringtone's minute is made at once;
+    // a longer sound grows the buffer as it is read.
     if (result_.sampleRate != 0 && seconds > 0) {
-      result_.samples.reserve(
-          static_cast<std::size_t>(seconds * result_.sampleRate) + 1);
+      result_.samples.reserve(static_cast<std::size_t>(std::min(seconds, 60.0) *
+                                                       result_.sampleRate) +
+                              1);
     }
     return true;
   }
@@ -413,8 +425,13 @@ bool ReceiveFrames(AVCodecContext* decoder, AVFrame* frame,
 
 DecodedAudio DecodeWithFfmpeg(ByteSource& source,
                               const AudioDecodeOptions& options) {
-  static std::once_flag quiet;
-  std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+  // A damaged container can make FFmpeg ask for gigabytes at once for one
+  // packet; no sound a phone plays needs a single buffer of 64 MiB.
+  static std::once_flag setUp;
+  std::call_once(setUp, [] {
+    av_log_set_level(AV_LOG_QUIET);
+    av_max_alloc(64 << 20);
+  });
 
   DecodedAudio result;
   const auto unknown = [&] {
