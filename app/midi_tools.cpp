@@ -1,70 +1,26 @@
 #include "app/midi_tools.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/imported_melody.h"
 #include "app/main_window.h"
 #include "base/melody_text.h"
-#include "base/sleeper.h"
 #include "base/text_ops.h"
 #include "files/file_replacement.h"
 #include "formats/midi_export.h"
 #include "formats/midi_file.h"
 #include "formats/midi_import.h"
-#include "sound/player/midi_play_thread.h"
 #include "sound/player/player_token.h"
 #include "toolkit/choice_dialog.h"
 #include "toolkit/file_dialog.h"
 
 namespace quillora {
 namespace {
-
-// The previews' real-time waits, which a new preview cuts short: the
-// preview it replaces must end at once, since its last act silences the
-// sound output, which would cut off the new preview's first notes.
-class PreviewWaits final : public Sleeper {
- public:
-  void SleepMilliseconds(std::int64_t milliseconds) override {
-    if (milliseconds <= 0) return;
-    std::unique_lock lock(mutex_);
-    wake_.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                   [&] { return cutting_; });
-  }
-
-  // Every wait, running or to come, returns at once until EndCutting.
-  void BeginCutting() {
-    std::lock_guard lock(mutex_);
-    cutting_ = true;
-    wake_.notify_all();
-  }
-  void EndCutting() {
-    std::lock_guard lock(mutex_);
-    cutting_ = false;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool cutting_ = false;
-};
-
-// Never destroyed: a preview may still wait while the process exits.
-PreviewWaits& Waits() {
-  static auto* waits = new PreviewWaits;
-  return *waits;
-}
-
-// Long enough for any player to notice its stop once its waits are cut.
-constexpr auto kPreviewStopPatience = std::chrono::seconds(2);
 
 std::span<const std::uint8_t> AsBytes(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -112,8 +68,6 @@ MidiTools::MidiTools(TForm1& form) : form_(form) {
   form_.Memo1->AddMenuItem(std::string(kExportMidiItem),
                            [this] { ExportFromDialog(); });
 }
-
-MidiTools::~MidiTools() { StopListening(); }
 
 void MidiTools::ImportFromDialog() {
   TOpenDialog dialog(nullptr);
@@ -179,41 +133,20 @@ std::int32_t MidiTools::ChoosePart(const std::string& path,
     Listen(bytes, listing.parts[row].number);
   });
   const bool chosen = dialog.Execute();
-  StopListening();
+  preview_.Stop();
   if (!chosen) return -1;
   return listing.parts[dialog.Selected()].number;
 }
 
 void MidiTools::Listen(std::span<const std::uint8_t> bytes, std::int32_t part) {
-  StopListening();
+  preview_.Stop();
   const MidiImport imported = ImportMidi(bytes, {.part = part});
   if (!imported.ok()) {
     throw std::runtime_error("Cannot play part " + std::to_string(part) + ": " +
                              imported.error);
   }
-  // As Play does: a player of its own that frees itself at the end.
-  auto player = std::make_unique<MyMidiPlayThread>(
-      true, PlayerEnvironment{.sleeper = &Waits()});
-  preview_ = player->SharedControl();
-  player->SetMelody(
-      MelodyOpening(imported.notes, imported.tempo, kPreviewBars));
-  player->SetTempo(imported.tempo);
-  player->SetFreeOnTerminate(true);
-  player->SetPriority(ThreadPriority::kTimeCritical);
-  player->Start();
-  player.release();
-}
-
-void MidiTools::StopListening() {
-  if (!preview_) return;
-  preview_->RequestStop();
-  Waits().BeginCutting();
-  const auto deadline = std::chrono::steady_clock::now() + kPreviewStopPatience;
-  while (!preview_->Finished() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  Waits().EndCutting();
-  preview_.reset();
+  preview_.Play(MelodyOpening(imported.notes, imported.tempo, kPreviewBars),
+                imported.tempo);
 }
 
 void MidiTools::ExportFromDialog() {

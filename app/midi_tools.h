@@ -17,14 +17,14 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "app/melody_preview.h"
+
 namespace quillora {
 
-class PlayerControl;
 class TForm1;
 struct MidiImport;
 
@@ -40,8 +40,6 @@ class MidiTools {
   // Adds the menu items to the form's Memo1. The form must outlive the
   // tools.
   explicit MidiTools(TForm1& form);
-  // Stops a preview that still plays.
-  ~MidiTools();
   MidiTools(const MidiTools&) = delete;
   MidiTools& operator=(const MidiTools&) = delete;
 
@@ -61,10 +59,9 @@ class MidiTools {
                           const MidiImport& listing);
   // Plays the opening of part `part` of the file; an earlier preview stops.
   void Listen(std::span<const std::uint8_t> bytes, std::int32_t part);
-  void StopListening();
 
   TForm1& form_;
-  std::shared_ptr<PlayerControl> preview_;
+  MelodyPreview preview_;
 };
 
 // The opening of `notes` (the composer's notation) that lasts `bars` bars
