@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -25,6 +27,7 @@
 #include "toolkit/file_dialog.h"
 #include "toolkit/form.h"
 #include "toolkit/number_fields_dialog.h"
+#include "toolkit/panel_dialog.h"
 #include "toolkit/progress_window.h"
 #include "toolkit/window_thread_queue.h"
 
@@ -177,6 +180,75 @@ TEST(ProgressWindowTest, EveryDismissalAsksToCancelOnce) {
   QTest::mouseClick(window->findChild<QPushButton*>("cancelButton"),
                     Qt::LeftButton);
   EXPECT_EQ(cancels, 2);
+}
+
+// A panel of parts in the order added, each found and spoken by its name
+// and caption; a disabled button does nothing, and dismissing the panel is
+// its owner's call.
+TEST(PanelDialogTest, LaysOutNamedPartsThatItsOwnerDrives) {
+  TForm form(nullptr);
+  form.ShowForm();
+  PanelDialog panel(form, "Listen");
+  std::vector<std::string> clicks;
+  panel.AddButtons({{"play", "Play", [&] { clicks.push_back("play"); }},
+                    {"stop", "Stop", [&] { clicks.push_back("stop"); }}});
+  panel.AddBar("level", "Level");
+  panel.AddText("status", "Status");
+  panel.AddTextBox("notes", "Notes");
+  int closes = 0;
+  panel.OnClose = [&] { ++closes; };
+  panel.Show();
+  QDialog* window = form.Widget()->findChild<QDialog*>("panelDialog");
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  EXPECT_FALSE(window->isModal());
+
+  auto* play = window->findChild<QPushButton*>("play");
+  ASSERT_NE(play, nullptr);
+  EXPECT_EQ(play->accessibleName(), "Play");
+  EXPECT_EQ(window->findChild<QProgressBar*>("level")->accessibleName(),
+            "Level");
+  EXPECT_EQ(window->findChild<QPlainTextEdit*>("notes")->accessibleName(),
+            "Notes");
+  EXPECT_TRUE(window->findChild<QPlainTextEdit*>("notes")->isReadOnly());
+
+  QTest::mouseClick(play, Qt::LeftButton);
+  panel.SetEnabled("stop", false);
+  panel.Press("stop");
+  QTest::mouseClick(window->findChild<QPushButton*>("stop"), Qt::LeftButton);
+  panel.SetEnabled("stop", true);
+  panel.Press("stop");
+  EXPECT_EQ(clicks, (std::vector<std::string>{"play", "stop"}));
+
+  panel.SetPercent("level", 140);
+  EXPECT_EQ(panel.Percent("level"), 100);
+  panel.SetPercent("level", -3);
+  EXPECT_EQ(panel.Percent("level"), 0);
+  panel.SetText("status", "Recording\u2026 0:07");
+  EXPECT_EQ(panel.Text("status"), "Recording\u2026 0:07");
+  EXPECT_EQ(window->findChild<QLabel*>("status")->accessibleDescription(),
+            QString::fromUtf8("Recording\u2026 0:07"));
+  panel.SetText("notes", "8c2 8d2\n8e2");
+  EXPECT_EQ(panel.Text("notes"), "8c2 8d2\n8e2");
+  panel.SetText("play", "Play again");
+  EXPECT_EQ(play->text(), "Play again");
+
+  QTest::keyClick(window, Qt::Key_Escape);
+  window->close();
+  EXPECT_EQ(closes, 2);
+  EXPECT_TRUE(panel.Visible());
+  panel.Hide();
+  EXPECT_FALSE(panel.Visible());
+}
+
+TEST(PanelDialogTest, AnUnknownOrMistakenPartIsAProgrammingError) {
+  TForm form(nullptr);
+  PanelDialog panel(form, "Listen");
+  panel.AddBar("level", "Level");
+  EXPECT_THROW(panel.AddText("level", "Level"), std::logic_error);
+  EXPECT_THROW(panel.SetText("missing", "x"), std::logic_error);
+  EXPECT_THROW(panel.Press("level"), std::logic_error);
+  EXPECT_THROW(panel.SetText("level", "x"), std::logic_error);
 }
 
 TEST(WindowThreadQueueTest, RunsPostedCallsOnTheWindowThreadInOrder) {
