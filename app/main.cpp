@@ -1,6 +1,6 @@
 // The program: a display to open the window on, the application, its title,
-// the sound output, the main window with the melody file named on the
-// command line, and the message loop.
+// the sound output and the microphone, the main window with the melody file
+// named on the command line, and the message loop.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -15,6 +15,7 @@
 #include "toolkit/application.h"
 #ifdef QUILLORA_HAVE_SOUND_OUTPUT
 #include "sound/output/deferred_sound_output.h"
+#include "sound/output/sdl_microphone.h"
 #include "sound/output/sdl_sound_output.h"
 #endif
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     // output stands in.
     InstallSoundOutput(
         std::make_unique<DeferredSoundOutput>(CreateSdlSoundOutput));
+    InstallMicrophone(OpenSdlMicrophone);
 #endif
     InitQuilloraResources();
     return RunMainWindow(*application, kMainWindowLayout, melodyFile);

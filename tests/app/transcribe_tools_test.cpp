@@ -1,16 +1,22 @@
-// Transcribe recording… in the main window, driven offscreen: a recording
-// made by the player's own render is written down into the fields through
-// the menu and by a drop; files that are not sound, or hold no melody, go
-// to the error box; Cancel and the window closing leave the fields as they
-// were.
+// Transcribe recording… in the main window, driven offscreen through its
+// dialog: a recording made by the player's own render, opened, dropped or
+// recorded from the microphone (SDL's disk driver reading a prepared
+// file), is written down in the dialog, listened to against the recording
+// and kept in the fields; files that are not sound, or hold no melody, go
+// to the error box; Cancel, Close and the window closing leave the fields
+// as they were.
 #include "app/transcribe_tools.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -18,7 +24,11 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "formats/audio_decoder.h"
+#include "sound/output/sdl_microphone.h"
+#include "sound/output/wav_image.h"
 #include "sound/player/melody_render.h"
+#include "tests/sound/recording_output.h"
 #include "tests/support/main_window_fixture.h"
 #include "toolkit/application.h"
 #include "toolkit/file_dialog.h"
@@ -29,7 +39,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A melody that the transcriber writes down token for token at tempo 120.
+// A melody that the transcriber writes down token for token at tempo 120:
+// 8 notes heard (the last, a dotted eighth, tied) in 3.4 s.
 constexpr const char* kTune = "8c2 16d2 16e2 4g2 8- 8a1 2c2 4e2 8f2 16f2";
 // How long a test waits for what a transcription should do within moments.
 constexpr int kPatienceMilliseconds = 120000;
@@ -44,6 +55,17 @@ std::string LongMelody() {
 
 class TranscribeToolsTest : public MainWindowFixture {
  protected:
+  static void SetUpTestSuite() {
+    MainWindowFixture::SetUpTestSuite();
+    // Before the first generator exists, and before any thread of SDL.
+    if (!output) {
+      auto recording = std::make_unique<testing_support::RecordingOutput>();
+      output = recording.get();
+      InstallSoundOutput(std::move(recording));
+      InstallMicrophone(OpenSdlMicrophone);
+    }
+  }
+
   TranscribeToolsTest() {
     std::string pattern = testing::TempDir() + "transcribe_window_XXXXXX";
     folder_ = mkdtemp(pattern.data());
@@ -66,12 +88,16 @@ class TranscribeToolsTest : public MainWindowFixture {
         [](const std::string& caption, const std::string& text) {
           ADD_FAILURE() << "unexpected error box '" << caption << "': " << text;
         });
+    for (const char* name :
+         {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILEIN", "SDL_DISKAUDIODELAY"}) {
+      unsetenv(name);
+    }
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
   }
 
   // The player's sound of `melody` at `tempo`, as the file `name`.
-  fs::path Record(const std::string& name, const std::string& melody,
+  fs::path Render(const std::string& name, const std::string& melody,
                   int tempo) {
     const fs::path file = folder_ / name;
     std::ofstream out(file, std::ios::binary);
@@ -85,28 +111,66 @@ class TranscribeToolsTest : public MainWindowFixture {
     return file;
   }
 
-  // Chooses Transcribe recording… with the open dialog answering `file`.
-  void TranscribeFromMenu(const fs::path& file) {
+  // The microphone hears `melody`: SDL's disk driver reads its render, at
+  // the transcriber's rate, at about four times real time.
+  void PrepareMicrophone(const std::string& melody, const char* delay = "10") {
+    AudioDecodeOptions decoding;
+    decoding.sampleRate = kTranscriptionRate;
+    const DecodedAudio sound =
+        DecodeAudioFile(Render("heard.wav", melody, 120), decoding);
+    ASSERT_TRUE(sound.ok()) << sound.error;
+    const fs::path input = folder_ / "microphone.raw";
+    std::ofstream(input, std::ios::binary)
+        .write(
+            reinterpret_cast<const char*>(sound.samples.data()),
+            static_cast<std::streamsize>(sound.samples.size() * sizeof(float)));
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILEIN", input.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", delay, 1);
+  }
+
+  void ShowDialog() { form_->Memo1->ChooseMenuItem(kTranscribeRecordingItem); }
+
+  // The dialog's Open recording… with the open dialog answering `file`.
+  void OpenRecording(const fs::path& file) {
     TFileDialog::SetResponder([this, file](const TFileDialog& dialog) {
       EXPECT_EQ(dialog.DialogKind(), TFileDialog::Kind::kOpen);
       filter_ = dialog.Filter();
       return std::optional(file.string());
     });
-    form_->Memo1->ChooseMenuItem(kTranscribeRecordingItem);
+    Press("open");
   }
 
-  // The window's progress windows are alike; the one showing is ours.
-  QDialog* ProgressWindow() const {
+  QDialog* Dialog() const {
     for (QDialog* dialog :
-         form_->Widget()->findChildren<QDialog*>("progressWindow")) {
-      if (dialog->isVisible()) return dialog;
+         form_->Widget()->findChildren<QDialog*>("panelDialog")) {
+      if (dialog->windowTitle() == "Transcribe recording") return dialog;
     }
     return nullptr;
   }
-  bool Transcribing() const { return ProgressWindow() != nullptr; }
+  bool DialogShows() const { return Dialog() && Dialog()->isVisible(); }
+  template <typename T>
+  T* Part(const char* name) const {
+    T* part = Dialog() ? Dialog()->findChild<T*>(name) : nullptr;
+    EXPECT_NE(part, nullptr) << name;
+    return part;
+  }
+  void Press(const char* name) {
+    QTest::mouseClick(Part<QPushButton>(name), Qt::LeftButton);
+  }
+  bool Enabled(const char* name) const {
+    return Part<QPushButton>(name)->isEnabled();
+  }
+  std::string Status() const {
+    return Part<QLabel>("status")->text().toStdString();
+  }
+  std::string Notes() const {
+    return Part<QPlainTextEdit>("notes")->toPlainText().toStdString();
+  }
+  // Recording or transcribing: no other recording can be opened.
+  bool Busy() const { return !Enabled("open"); }
   bool WaitForTheEnd() {
-    return QTest::qWaitFor([&] { return !Transcribing(); },
-                           kPatienceMilliseconds);
+    return QTest::qWaitFor([&] { return !Busy(); }, kPatienceMilliseconds);
   }
 
   void ExpectFields(const std::string& title, const std::string& notes,
@@ -117,32 +181,157 @@ class TranscribeToolsTest : public MainWindowFixture {
   }
   void ExpectUnchanged() { ExpectFields("Before", "4a1", "90"); }
 
+  inline static testing_support::RecordingOutput* output = nullptr;
   fs::path folder_;
   std::string filter_;
   std::vector<std::string> errorBoxes_;
   std::vector<std::string> messageBoxes_;
 };
 
-TEST_F(TranscribeToolsTest, TheMenuWritesARecordingDownIntoTheFields) {
-  const fs::path wav = Record("evening tune.wav", kTune, 120);
-  TranscribeFromMenu(wav);
-  EXPECT_TRUE(Transcribing());
+TEST_F(TranscribeToolsTest,
+       TheDialogWritesARecordingDownAndKeepPutsItInTheFields) {
+  ShowDialog();
+  ASSERT_TRUE(DialogShows());
+  EXPECT_TRUE(Enabled("open"));
+  EXPECT_TRUE(Enabled("record"));
+  for (const char* waiting :
+       {"stop", "cancel", "play", "playRecording", "keep"}) {
+    EXPECT_FALSE(Enabled(waiting)) << waiting;
+  }
+
+  OpenRecording(Render("evening tune.wav", kTune, 120));
+  EXPECT_TRUE(Busy());
   ASSERT_TRUE(WaitForTheEnd());
-  ExpectFields("evening tune", kTune, "120");
+  EXPECT_EQ(Notes(), kTune);
+  EXPECT_NE(Status().find("8 notes heard, at tempo 120"), std::string::npos)
+      << Status();
+  EXPECT_EQ(Part<QProgressBar>("progress")->value(), 100);
   for (const char* pattern : {"*.wav", "*.flac", "*.ogg", "*.oga", "*.opus",
                               "*.mp3", "*.m4a", "*.mp4", "*.webm"}) {
     EXPECT_NE(filter_.find(pattern), std::string::npos) << filter_;
   }
+  // Nothing reaches the fields before Keep.
+  ExpectUnchanged();
+  Press("keep");
+  ExpectFields("evening tune", kTune, "120");
+  EXPECT_FALSE(DialogShows());
   EXPECT_TRUE(errorBoxes_.empty());
   EXPECT_TRUE(messageBoxes_.empty());
 }
 
-TEST_F(TranscribeToolsTest, ADroppedRecordingIsWrittenDownToo) {
-  const fs::path wav = Record("dropped.WAV", kTune, 120);
-  form_->DropFiles({wav.string()});
+TEST_F(TranscribeToolsTest, ADroppedRecordingOpensTheDialogOnIt) {
+  form_->DropFiles({Render("dropped.WAV", kTune, 120).string()});
+  EXPECT_TRUE(DialogShows());
   ASSERT_TRUE(WaitForTheEnd());
+  EXPECT_EQ(Notes(), kTune);
+  Press("keep");
   ExpectFields("dropped", kTune, "120");
   EXPECT_TRUE(errorBoxes_.empty());
+}
+
+// Play and Play recording sound the two against each other; Stop and Close
+// end them, and Close keeps nothing.
+TEST_F(TranscribeToolsTest, PlaysTheTranscriptionAndTheRecordingBeforeKeeping) {
+  const fs::path wav = Render("tune.wav", kTune, 120);
+  form_->DropFiles({wav.string()});
+  ASSERT_TRUE(WaitForTheEnd());
+
+  output->plays.clear();
+  Press("playRecording");
+  ASSERT_EQ(output->plays.size(), 1u);
+  EXPECT_EQ(output->plays[0].mode, PlayMode::kAsync);
+  const std::optional<WavFormat> recording =
+      ReadWavFormat(output->plays[0].image);
+  ASSERT_TRUE(recording.has_value());
+  EXPECT_EQ(recording->channels, 1);
+  EXPECT_EQ(recording->sampleRate, kTranscriptionRate);
+  std::ifstream original(wav, std::ios::binary);
+  const std::vector<std::uint8_t> bytes(
+      (std::istreambuf_iterator<char>(original)), {});
+  EXPECT_EQ(recording->DurationMs(), ReadWavFormat(bytes)->DurationMs());
+
+  // The transcription plays as the player plays it: tone by tone.
+  Press("play");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return output->plays.size() >= 3; },
+                              kPatienceMilliseconds));
+  const int stops = output->stops;
+  Press("stop");
+  EXPECT_GT(output->stops, stops);
+
+  Press("close");
+  EXPECT_FALSE(DialogShows());
+  ExpectUnchanged();
+  // Opened again, the dialog starts afresh.
+  ShowDialog();
+  EXPECT_EQ(Notes(), "");
+  EXPECT_FALSE(Enabled("keep"));
+}
+
+// The microphone's recording goes through the same transcription; the
+// meter moves while it records.
+TEST_F(TranscribeToolsTest, RecordsFromTheMicrophoneUntilStop) {
+  PrepareMicrophone(kTune);
+  ShowDialog();
+  Press("record");
+  ASSERT_TRUE(Busy());
+  EXPECT_TRUE(Enabled("stop"));
+  EXPECT_FALSE(Enabled("open"));
+  int loudest = 0;
+  double recorded = 0;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        loudest = std::max(loudest, Part<QProgressBar>("level")->value());
+        const std::string status = Status();
+        int minutes = 0, seconds = 0;
+        if (std::sscanf(status.c_str(), "Recording: %d:%d", &minutes,
+                        &seconds) == 2) {
+          recorded = minutes * 60 + seconds;
+        }
+        return recorded >= 5;
+      },
+      kPatienceMilliseconds))
+      << Status();
+  EXPECT_GT(loudest, 50);
+  Press("stop");
+  ASSERT_TRUE(WaitForTheEnd());
+  EXPECT_EQ(Notes(), kTune);
+  Press("keep");
+  ExpectFields(std::string(kMicrophoneRecordingTitle), kTune, "120");
+  EXPECT_TRUE(errorBoxes_.empty());
+}
+
+TEST_F(TranscribeToolsTest, TheLongestRecordingEndsByItself) {
+  PrepareMicrophone(kTune, "0");  // ten minutes in moments
+  ShowDialog();
+  Press("record");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Enabled("stop") || !Busy(); },
+                              kPatienceMilliseconds));
+  ASSERT_TRUE(WaitForTheEnd());
+  EXPECT_EQ(Notes(), kTune);
+  EXPECT_TRUE(errorBoxes_.empty());
+}
+
+TEST_F(TranscribeToolsTest, CancelDiscardsARecording) {
+  PrepareMicrophone(kTune);
+  ShowDialog();
+  Press("record");
+  Press("cancel");
+  EXPECT_FALSE(Busy());
+  EXPECT_NE(Status().find("discarded"), std::string::npos) << Status();
+  EXPECT_FALSE(Enabled("keep"));
+  ExpectUnchanged();
+}
+
+TEST_F(TranscribeToolsTest, WithoutAMicrophoneRecordSaysWhy) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  ShowDialog();
+  Press("record");
+  ASSERT_EQ(errorBoxes_.size(), 1u);
+  EXPECT_NE(errorBoxes_[0].find("Cannot record: no microphone could be opened"),
+            std::string::npos)
+      << errorBoxes_[0];
+  EXPECT_FALSE(Busy());
+  EXPECT_TRUE(Enabled("record"));
 }
 
 TEST(RecordingFiles, AreKnownByTheirExtensionInAnyCase) {
@@ -177,14 +366,18 @@ TEST_P(TranscribeRefusalTest, GoesToTheErrorBoxAndChangesNothing) {
   const Refusal& refusal = GetParam();
   fs::path file = folder_ / refusal.file;
   if (refusal.content) file = Write(refusal.file, refusal.content);
-  if (refusal.melody) file = Record(refusal.file, refusal.melody, 120);
-  TranscribeFromMenu(file);
+  if (refusal.melody) file = Render(refusal.file, refusal.melody, 120);
+  ShowDialog();
+  OpenRecording(file);
   ASSERT_TRUE(WaitForTheEnd());
   ASSERT_EQ(errorBoxes_.size(), 1u);
   EXPECT_NE(errorBoxes_[0].find(file.string()), std::string::npos)
       << errorBoxes_[0];
   EXPECT_NE(errorBoxes_[0].find(refusal.shown), std::string::npos)
       << errorBoxes_[0];
+  // The status line keeps what the error box said.
+  EXPECT_EQ(errorBoxes_[0].rfind(Status(), 0), 0u) << Status();
+  EXPECT_FALSE(Enabled("keep"));
   ExpectUnchanged();
   EXPECT_TRUE(messageBoxes_.empty());
 }
@@ -202,40 +395,39 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(TranscribeToolsTest, CancelLeavesTheFieldsAsTheyWere) {
-  const fs::path wav = Record("long.wav", LongMelody(), 60);
-  TranscribeFromMenu(wav);
-  ASSERT_TRUE(Transcribing());
+  form_->DropFiles({Render("long.wav", LongMelody(), 60).string()});
+  ASSERT_TRUE(Busy());
   // The window answers while the recording is read.
   form_->Memo1->SetText("4b1");
   EXPECT_EQ(form_->Label2->Caption(), "1");
   form_->Memo1->SetText("4a1");
-  ASSERT_NE(ProgressWindow(), nullptr) << "the transcription goes on";
-  QTest::mouseClick(ProgressWindow()->findChild<QPushButton*>("cancelButton"),
-                    Qt::LeftButton);
+  ASSERT_TRUE(Busy()) << "the transcription goes on";
+  Press("cancel");
   ASSERT_TRUE(WaitForTheEnd());
+  EXPECT_EQ(Status(), "Cancelled.");
+  EXPECT_FALSE(Enabled("keep"));
   ExpectUnchanged();
   EXPECT_TRUE(errorBoxes_.empty());
   EXPECT_TRUE(messageBoxes_.empty());
 }
 
 TEST_F(TranscribeToolsTest, ClosingTheWindowCancelsAndWaits) {
-  const fs::path wav = Record("long.wav", LongMelody(), 60);
-  form_->DropFiles({wav.string()});
-  ASSERT_TRUE(Transcribing());
+  form_->DropFiles({Render("long.wav", LongMelody(), 60).string()});
+  ASSERT_TRUE(Busy());
   form_.reset();
   EXPECT_TRUE(errorBoxes_.empty());
 }
 
-TEST_F(TranscribeToolsTest, OneTranscriptionRunsAtATime) {
-  const fs::path wav = Record("tune.wav", kTune, 120);
-  TranscribeFromMenu(wav);
-  ASSERT_TRUE(Transcribing());
+TEST_F(TranscribeToolsTest, OneRecordingIsTakenAtATime) {
+  const fs::path wav = Render("tune.wav", kTune, 120);
+  form_->DropFiles({wav.string()});
+  ASSERT_TRUE(Busy());
   form_->DropFiles({wav.string()});
   ASSERT_EQ(errorBoxes_.size(), 1u);
   EXPECT_NE(errorBoxes_[0].find("being transcribed"), std::string::npos)
       << errorBoxes_[0];
   ASSERT_TRUE(WaitForTheEnd());
-  ExpectFields("tune", kTune, "120");
+  EXPECT_EQ(Notes(), kTune);
 }
 
 }  // namespace
