@@ -176,12 +176,12 @@ void Fft(std::vector<std::complex<double>>& data, bool inverse) {
 }
 
 // A room: the direct sound, then from 2 ms on reflections as dense as noise
-// falling by 60 dB in the reverberation time, 3 dB below the direct sound
-// in energy (a phone a metre or so from the microphone).
+// falling by 60 dB in the reverberation time, `directOverReverb` dB below
+// the direct sound in energy (3 dB: a phone a metre or so from the
+// microphone; 10 dB: a phone held near it).
 std::vector<float> Reverberation(const std::vector<float>& dry,
-                                 std::uint32_t seed) {
+                                 std::uint32_t seed, double directOverReverb) {
   constexpr double kReverbTime = 0.4;
-  constexpr double kDirectOverReverb = 3;  // dB
   std::mt19937 random(seed);
   std::normal_distribution<double> normal;
   std::vector<double> response(static_cast<std::size_t>(kReverbTime * kRate));
@@ -192,7 +192,7 @@ std::vector<float> Reverberation(const std::vector<float>& dry,
     energy += response[n] * response[n];
   }
   const double gain =
-      std::sqrt(std::pow(10.0, -kDirectOverReverb / 10) / energy);
+      std::sqrt(std::pow(10.0, -directOverReverb / 10) / energy);
   response[0] = 1 / gain;
   // Convolution by overlapping blocks through the FFT.
   std::size_t size = 1;
@@ -412,6 +412,8 @@ std::string_view DegradationName(Degradation degradation) {
       return "band-pass";
     case Degradation::kReverb:
       return "reverb";
+    case Degradation::kNearReverb:
+      return "reverb near";
     case Degradation::kNoise:
       return "noise 20 dB";
     case Degradation::kMp3:
@@ -437,7 +439,9 @@ std::vector<float> Degrade(std::vector<float> samples, Degradation degradation,
       BandPass(samples);
       return samples;
     case Degradation::kReverb:
-      return Reverberation(samples, seed);
+      return Reverberation(samples, seed, 3);
+    case Degradation::kNearReverb:
+      return Reverberation(samples, seed, 10);
     case Degradation::kNoise:
       AddNoise(samples, power, seed);
       return samples;
@@ -451,7 +455,7 @@ std::vector<float> Degrade(std::vector<float> samples, Degradation degradation,
       return Mp3RoundTrip(samples, seed, scratch);
     case Degradation::kPhone:
       BandPass(samples);
-      samples = Reverberation(samples, seed);
+      samples = Reverberation(samples, seed, 3);
       PadWithClicks(samples);
       AddNoise(samples, power, seed);
       return Mp3RoundTrip(samples, seed, scratch);

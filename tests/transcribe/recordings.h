@@ -66,18 +66,19 @@ std::vector<float> Render(const TestMelody& melody, Voice voice,
 
 enum class Degradation {
   kClean,
-  kBandPass,  // 4th-order Butterworth, 300 to 3400 Hz
-  kReverb,    // a room: 0.4 s reverberation time, direct sound 3 dB above
-  kNoise,     // white noise 20 dB below the melody's mean power
-  kMp3,       // 64 kbit/s MP3 through ffmpeg, decoded back
-  kEnds,      // 0.6 s of silence at both ends, a click in each
-  kNoiseMp3,  // noise, then the MP3
-  kPhone,     // band-pass, reverb, ends, noise, MP3: all of the above
+  kBandPass,    // 4th-order Butterworth, 300 to 3400 Hz
+  kReverb,      // a room: 0.4 s reverberation time, direct sound 3 dB above
+  kNearReverb,  // the same room, the phone near: direct sound 10 dB above
+  kNoise,       // white noise 20 dB below the melody's mean power
+  kMp3,         // 64 kbit/s MP3 through ffmpeg, decoded back
+  kEnds,        // 0.6 s of silence at both ends, a click in each
+  kNoiseMp3,    // noise, then the MP3
+  kPhone,       // band-pass, reverb, ends, noise, MP3: all of the above
 };
 inline constexpr Degradation kDegradations[] = {
-    Degradation::kClean,    Degradation::kBandPass, Degradation::kReverb,
-    Degradation::kNoise,    Degradation::kMp3,      Degradation::kEnds,
-    Degradation::kNoiseMp3, Degradation::kPhone};
+    Degradation::kClean,      Degradation::kBandPass, Degradation::kReverb,
+    Degradation::kNearReverb, Degradation::kNoise,    Degradation::kMp3,
+    Degradation::kEnds,       Degradation::kNoiseMp3, Degradation::kPhone};
 std::string_view DegradationName(Degradation degradation);
 
 // `samples` (at kRecordingRate) degraded; `seed` makes the noise, and
