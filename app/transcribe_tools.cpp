@@ -153,7 +153,8 @@ void TranscribeTools::ThrowIfBusy() const {
 }
 
 void TranscribeTools::ShowDialog() {
-  if (!Busy()) Enter(Stage::kEmpty, kEmptyStatus);
+  // A dialog that shows keeps what it shows.
+  if (!Busy() && !dialog_.Visible()) Enter(Stage::kEmpty, kEmptyStatus);
   dialog_.Show();
 }
 

@@ -72,7 +72,7 @@ class TranscribeTools {
   TranscribeTools(const TranscribeTools&) = delete;
   TranscribeTools& operator=(const TranscribeTools&) = delete;
 
-  // The menu item: shows the dialog, with no recording yet.
+  // The menu item: shows the dialog, afresh unless it shows already.
   void ShowDialog();
   // Shows the dialog and starts on the recording at `path`; one recording
   // is taken at a time.

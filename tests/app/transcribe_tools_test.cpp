@@ -258,6 +258,9 @@ TEST_F(TranscribeToolsTest, PlaysTheTranscriptionAndTheRecordingBeforeKeeping) {
   Press("stop");
   EXPECT_GT(output->stops, stops);
 
+  // The menu item over the dialog keeps what it shows.
+  ShowDialog();
+  EXPECT_EQ(Notes(), kTune);
   Press("close");
   EXPECT_FALSE(DialogShows());
   ExpectUnchanged();
