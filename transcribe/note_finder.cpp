@@ -46,6 +46,9 @@ constexpr float kSilentGap = 20;   // a dip to silence, whatever the room
 constexpr long kDipSpacing = 20;   // the deepest dip within this wins
 constexpr double kJoinGap = 0.04;  // seconds: no pitch, but no silence either
 constexpr double kShortestNote = 0.015;  // seconds
+// A fall this long before the next key is a room's tail, not the gap a
+// player leaves between notes.
+constexpr double kTail = 0.03;  // seconds
 
 // A note's evidence is taken from its middle: its edges are where windows
 // straddle two sounds.
@@ -328,6 +331,12 @@ void PlaceEdges(std::vector<Piece>& pieces, const Loudness& loudness) {
           std::max(piece.start + 0.001,
                    loudness.Fall(piece.start, std::max(piece.end, nextStart),
                                  piece.level));
+    } else {
+      // A room's tail may keep the pitch up to the next note: the sound
+      // stopped where the loudness fell for good, when that is well before.
+      const double fall = loudness.Fall(piece.start, piece.end, piece.level);
+      if (piece.end - fall >= kTail)
+        piece.end = std::max(piece.start + 0.001, fall);
     }
     previousEnd = piece.end;
   }

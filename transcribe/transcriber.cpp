@@ -34,6 +34,11 @@ constexpr float kClearGap = 15;
 constexpr float kHalfFilledGap = 6;
 constexpr double kOnGrid = 0.3;
 constexpr double kRoomAfter = 0.5;
+// A shallower dip still repeats the note on the melody's own beat: the
+// step that every note's start and pause keep to, an eighth, say, where a
+// room's beating seldom falls by chance.
+constexpr float kGapOnBeat = 4;
+constexpr double kBeatShare = 0.9;
 
 constexpr const char* kNames[12] = {"c",  "c#", "d",  "d#", "e",  "f",
                                     "f#", "g",  "g#", "a",  "a#", "b"};
@@ -97,17 +102,41 @@ std::vector<NoteTiming> Timings(const std::vector<HeardNote>& notes) {
 // starts) has a note start, with room for a note after it. A room's echoes
 // beat off the grid.
 bool RepeatsNote(const HeardNote& run, const Reattack& reattack,
-                 double partStart, double unit) {
+                 double partStart, double unit, std::int32_t beatUnits) {
   if (reattack.rise - partStart < kShortestRepeat ||
       run.end - reattack.rise < kShortestRepeat) {
     return false;
   }
   if (reattack.depth >= kClearGap) return true;
-  if (reattack.depth < kHalfFilledGap || unit <= 0) return false;
-  const double units = (reattack.rise - partStart) / unit;
-  return std::round(units) >= 1 &&
-         std::abs(units - std::round(units)) <= kOnGrid &&
-         (run.end - reattack.rise) / unit >= kRoomAfter;
+  if (unit <= 0 || (run.end - reattack.rise) / unit < kRoomAfter) return false;
+  const auto onGrid = [&](double step) {
+    const double steps = (reattack.rise - partStart) / (step * unit);
+    return std::round(steps) >= 1 &&
+           std::abs(steps - std::round(steps)) * step <= kOnGrid;
+  };
+  if (reattack.depth >= kHalfFilledGap) return onGrid(1);
+  return beatUnits > 1 && reattack.depth >= kGapOnBeat && onGrid(beatUnits);
+}
+
+// The melody's beat on `grid`, in 32nds: the longest of a quarter, an
+// eighth and a 16th that nearly every note's start keeps to (a note or two
+// heard out of place aside), else a 32nd.
+std::int32_t BeatUnits(const TempoGrid& grid) {
+  std::vector<std::int32_t> spans;
+  for (std::size_t i = 0; i + 1 < grid.notes.size(); ++i) {
+    const GridNote& note = grid.notes[i];
+    if (note.units > 0) spans.push_back(note.units + note.restUnits);
+  }
+  for (const std::int32_t beat : {8, 4, 2}) {
+    const auto kept =
+        std::count_if(spans.begin(), spans.end(),
+                      [&](std::int32_t span) { return span % beat == 0; });
+    if (!spans.empty() &&
+        static_cast<double>(kept) >= kBeatShare * spans.size()) {
+      return beat;
+    }
+  }
+  return 1;
 }
 
 void AppendTokens(std::int32_t units, const std::string& sign,
@@ -175,12 +204,14 @@ Transcription TranscribeMelody(std::span<const float> samples,
   // 3. The grid: first of the runs of one key, against which the
   // re-attacks inside them are judged; then of the notes.
   const TempoGrid runsGrid = FitTempo(Timings(melody.notes));
+  const std::int32_t beatUnits = BeatUnits(runsGrid);
   std::vector<HeardNote> notes;
   for (const HeardNote& run : melody.notes) {
     std::vector<Reattack> repeats;
     double partStart = run.start;
     for (const Reattack& reattack : run.reattacks) {
-      if (RepeatsNote(run, reattack, partStart, runsGrid.unitSeconds)) {
+      if (RepeatsNote(run, reattack, partStart, runsGrid.unitSeconds,
+                      beatUnits)) {
         repeats.push_back(reattack);
         partStart = reattack.rise;
       }
