@@ -16,7 +16,9 @@
 //  4. Notes: each run of one key is a note. A start after silence is
 //     placed where the loudness rises, an end before silence where it
 //     falls for good (a reverberation's tail is no note); between two keys
-//     that follow each other at once, at the change. A run too short and
+//     that follow each other at once, at the change, unless the loudness
+//     fell for good well before it (a room's tail that carries the pitch
+//     up to the next note). A run too short and
 //     unclear to be a note, between two others, is where a room's echo of
 //     one note meets the next: the next note starts there.
 //  5. Re-attacks: where a note's millisecond loudness dips and rises again

@@ -10,9 +10,10 @@
 //     places where their loudness dips; sounds of no clear single pitch
 //     (noise, speech, chords) are left out;
 //  3. the tempo grid (tempo_grid.h), twice: first over the runs, against
-//     which each dip is judged (a dip to silence, or a shallower one where
-//     the grid has a note, repeats the key; other dips are a room's
-//     beating); then over the notes so split: the one tempo at which their
+//     which each dip is judged (a dip to silence, a shallower one where
+//     the grid has a note, or a shallower one still on the melody's beat,
+//     repeats the key; other dips are a room's beating); then over the
+//     notes so split: the one tempo at which their
 //     starts fall on whole 32nds with the simplest lengths, each note's
 //     length and the pause after it, and the notes too short for it left
 //     out;
