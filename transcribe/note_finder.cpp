@@ -39,7 +39,10 @@ constexpr float kAboveFloor = 8;
 constexpr float kBelowPeak = 45;
 
 // Loudness shapes, in dB and milliseconds.
-constexpr float kEdgeDrop = 6;     // a note's sound starts and stops here
+constexpr float kEdgeDrop = 6;  // a note's sound starts here
+// and stops here: nearer its level, as a room's tail falls away from it
+// slowly.
+constexpr float kEndDrop = 3;
 constexpr float kDipDepth = 4;     // a repeated note's gap or attack
 constexpr long kDipReach = 40;     // how far a dip looks for its shoulders
 constexpr float kSilentGap = 20;   // a dip to silence, whatever the room
@@ -220,7 +223,7 @@ class Loudness {
   // the last bin at or above its edge.
   double Fall(double from, double to, float level) const {
     for (long b = Bin(to) - 1; b >= Bin(from); --b) {
-      if (At(b) >= level - kEdgeDrop) return (b + 1) / 1000.0;
+      if (At(b) >= level - kEndDrop) return (b + 1) / 1000.0;
     }
     return from;
   }
