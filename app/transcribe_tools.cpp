@@ -59,6 +59,11 @@ std::string Clock(double seconds) {
   return text;
 }
 
+std::string RecordingStatus(double seconds) {
+  return "Recording: " + Clock(seconds) +
+         ". Play the ringtone near the microphone, then Stop.";
+}
+
 // The samples as a WAV image of 16-bit mono samples, for the sound output.
 std::vector<std::uint8_t> RecordingImage(const std::vector<float>& samples,
                                          std::uint32_t sampleRate) {
@@ -186,17 +191,13 @@ void TranscribeTools::RecordClick() {
   captured_ = std::move(buffer);
   microphone_ = std::move(microphone);
   meter_->SetEnabled(true);
-  Enter(Stage::kRecording,
-        "Recording: 0:00. Play the ringtone near the "
-        "microphone, then Stop.");
+  Enter(Stage::kRecording, RecordingStatus(0));
 }
 
 void TranscribeTools::MeterTimer() {
   if (stage_ != Stage::kRecording) return;
   dialog_.SetPercent("level", LevelPercent(captured_->TakePeak()));
-  dialog_.SetText("status", "Recording: " + Clock(captured_->Seconds()) +
-                                ". Play the ringtone near the microphone, "
-                                "then Stop.");
+  dialog_.SetText("status", RecordingStatus(captured_->Seconds()));
   if (captured_->Full()) StopRecording();
 }
 
