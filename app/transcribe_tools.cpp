@@ -179,6 +179,9 @@ void TranscribeTools::OpenClick() {
 
 void TranscribeTools::RecordClick() {
   ThrowIfBusy();
+  // Stopping the sound also waits for the output's device to finish
+  // opening, which must not overlap the microphone's start on the same
+  // sound library.
   StopSound();
   auto buffer = std::make_unique<CaptureBuffer>(kTranscriptionRate,
                                                 kLongestTranscription);
