@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/text_ops.h"
+
 namespace quillora {
 namespace {
 
@@ -16,13 +18,6 @@ bool Present(const std::optional<std::string>& value) {
   return value && !value->empty();
 }
 
-std::string Lowercase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 // The plugin names of a platform list "xcb:opt;wayland", in lower case as
 // the toolkit matches them.
 std::vector<std::string> PlatformNames(const std::string& list) {
@@ -31,7 +26,7 @@ std::vector<std::string> PlatformNames(const std::string& list) {
   while (start <= list.size()) {
     const std::size_t end = list.find(';', start);
     const std::string entry = list.substr(start, end - start);
-    const std::string name = Lowercase(entry.substr(0, entry.find(':')));
+    const std::string name = ToLowerAscii(entry.substr(0, entry.find(':')));
     if (!name.empty()) names.push_back(name);
     if (end == std::string::npos) break;
     start = end + 1;

@@ -19,13 +19,6 @@ namespace {
 // RTTTL texts are small; anything larger is not one.
 constexpr std::size_t kMaxRtttlFileBytes = 1024 * 1024;
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  return text;
-}
-
 }  // namespace
 
 MelodyTools::MelodyTools(TForm1& form) : form_(form) {
@@ -74,7 +67,7 @@ void MelodyTools::OpenDroppedFiles(const std::vector<std::string>& paths) {
   if (paths.empty()) return;
   const std::string& path = paths.front();
   const std::string extension =
-      Lower(std::filesystem::path(path).extension().string());
+      ToLowerAscii(std::filesystem::path(path).extension().string());
   if (extension == ".qlr") {
     form_.OpenMelodyFile(path);
   } else if (extension == ".rtttl" || extension == ".rtx" ||

@@ -10,6 +10,7 @@
 
 #include "app/imported_melody.h"
 #include "app/main_window.h"
+#include "base/text_ops.h"
 #include "formats/audio_decoder.h"
 #include "sound/output/capture_buffer.h"
 #include "sound/output/microphone.h"
@@ -24,23 +25,12 @@ namespace {
 constexpr std::array<std::string_view, 9> kRecordingExtensions = {
     ".wav", ".flac", ".ogg", ".oga", ".opus", ".mp3", ".m4a", ".mp4", ".webm"};
 
-// The share of the progress that the decoding takes, as the companion
-// shows it.
-constexpr double kDecodingShare = 0.3;
-
 // How often the level meter and the time recorded move.
 constexpr int kMeterMilliseconds = 50;
 
 constexpr const char* kEmptyStatus =
     "Open a sound file of the ringtone, or play it near the microphone and "
     "Record.";
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  return text;
-}
 
 std::string RecordingFilter() {
   std::string patterns;
@@ -100,7 +90,7 @@ std::string Lines(const std::vector<std::string>& lines) {
 }  // namespace
 
 bool IsRecordingFile(const std::filesystem::path& path) {
-  const std::string extension = Lower(path.extension().string());
+  const std::string extension = ToLowerAscii(path.extension().string());
   return std::find(kRecordingExtensions.begin(), kRecordingExtensions.end(),
                    extension) != kRecordingExtensions.end();
 }

@@ -74,6 +74,14 @@ std::string ToUpperAscii(std::string_view text) {
   return result;
 }
 
+std::string ToLowerAscii(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return result;
+}
+
 std::int32_t StrToInt(std::string_view text) {
   const std::optional<std::int32_t> value = ToInt32(text);
   if (!value) {

@@ -45,6 +45,8 @@ std::int32_t StrToInt(std::string_view text);
 
 // Upper-cases the ASCII letters a-z; every other byte stays as it is.
 std::string ToUpperAscii(std::string_view text);
+// Lower-cases the ASCII letters A-Z; every other byte stays as it is.
+std::string ToLowerAscii(std::string_view text);
 
 constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 

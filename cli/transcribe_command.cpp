@@ -25,9 +25,6 @@ const std::array kTranscribeOptions{
                  "list every note heard on standard error: its\n"
                  "time, its tokens and how sure the hearing is"}};
 
-// The share of the progress that the decoding takes.
-constexpr double kDecodingShare = 0.3;
-
 // "transcribing fe.mp3: 42%" over itself on a terminal; nothing elsewhere.
 class ProgressLine {
  public:
@@ -58,21 +55,13 @@ class ProgressLine {
   int percent_ = -1;
 };
 
-std::string Time(double seconds) {
-  char text[32];
-  const auto minutes = static_cast<int>(seconds / 60);
-  std::snprintf(text, sizeof text, "%d:%05.2f", minutes,
-                seconds - 60.0 * minutes);
-  return text;
-}
-
 void ListNotes(const Transcription& melody, std::ostream& err) {
   err << "note  time     confidence  tokens\n";
   for (std::size_t i = 0; i < melody.heard.size(); ++i) {
     const TranscribedNote& note = melody.heard[i];
     char line[64];
     std::snprintf(line, sizeof line, "%4zu  %s  %10.2f  ", i + 1,
-                  Time(note.startSeconds).c_str(), note.confidence);
+                  RecordingTime(note.startSeconds).c_str(), note.confidence);
     err << line << note.tokens << "\n";
   }
 }

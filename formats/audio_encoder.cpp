@@ -1,12 +1,11 @@
 #include "formats/audio_encoder.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 
+#include "base/text_ops.h"
 #include "formats/ffmpeg_encoder.h"
 #include "formats/sndfile_encoder.h"
 
@@ -49,9 +48,7 @@ std::string WriteWavFile(FrameStream& sound, const std::filesystem::path& file,
 
 std::optional<AudioFileFormat> AudioFileFormatFor(
     const std::filesystem::path& file) {
-  std::string extension = file.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return std::tolower(c); });
+  const std::string extension = ToLowerAscii(file.extension().string());
   for (const FileType& type : kFileTypes) {
     if (type.extension == extension) return type.format;
   }

@@ -347,14 +347,6 @@ bool NameHasAny(std::string_view lowerName,
   });
 }
 
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 // Fills in the statistics of `part` from its notes, sorted by start, and
 // scores it (see the header).
 void DescribePart(MidiPart& part, std::span<const Note> notes,
@@ -392,7 +384,7 @@ void DescribePart(MidiPart& part, std::span<const Note> notes,
   double score = std::sqrt(static_cast<double>(starts)) * monophony *
                  monophony *
                  std::min(std::exp2((meanKey - 60.0) / 12.0), std::exp2(1.5));
-  const std::string name = LowerAscii(part.name);
+  const std::string name = ToLowerAscii(part.name);
   if (NameHasAny(name, {"melod", "lead", "vocal", "voice", "solo", "sing",
                         "tune", "theme"})) {
     score *= 4;

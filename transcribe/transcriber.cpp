@@ -54,15 +54,6 @@ std::string Plural(std::size_t count, const std::string& word) {
   return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
 
-// "1:02.35"
-std::string Clock(double seconds) {
-  char text[32];
-  const auto minutes = static_cast<int>(seconds / 60);
-  std::snprintf(text, sizeof text, "%d:%05.2f", minutes,
-                seconds - 60.0 * minutes);
-  return text;
-}
-
 std::string Fixed(double value, int decimals) {
   char text[32];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -172,7 +163,7 @@ Transcription TranscribeMelody(std::span<const float> samples,
   }
   const double seconds = static_cast<double>(samples.size()) / sampleRate;
   if (seconds > kLongestTranscription) {
-    return Refused("the recording lasts " + Clock(seconds) +
+    return Refused("the recording lasts " + RecordingTime(seconds) +
                    "; at most 10 minutes are transcribed");
   }
 
@@ -273,8 +264,8 @@ Transcription TranscribeMelody(std::span<const float> samples,
     if (note.confidence < kUncertainNote) {
       uncertain.push_back("note " + std::to_string(i + 1) + " (" +
                           note.tokens.substr(0, note.tokens.find(' ')) +
-                          " at " + Clock(heard.start) + ", confidence " +
-                          Fixed(note.confidence, 2) + ")");
+                          " at " + RecordingTime(heard.start) +
+                          ", confidence " + Fixed(note.confidence, 2) + ")");
     }
     if (!result.notes.empty()) result.notes.push_back(' ');
     result.notes += note.tokens;
@@ -320,6 +311,14 @@ Transcription TranscribeMelody(std::span<const float> samples,
   }
   if (progress.onProgress) progress.onProgress(1.0);
   return result;
+}
+
+std::string RecordingTime(double seconds) {
+  char text[32];
+  const auto minutes = static_cast<int>(seconds / 60);
+  std::snprintf(text, sizeof text, "%d:%05.2f", minutes,
+                seconds - 60.0 * minutes);
+  return text;
 }
 
 }  // namespace quillora

@@ -47,6 +47,9 @@ inline constexpr double kHighestTranscriptionRate = 384000;
 inline constexpr std::uint32_t kTranscriptionRate = 24000;
 // A note whose confidence lies below this is named in a warning.
 inline constexpr double kUncertainNote = 0.5;
+// Of one progress over decoding a recording and transcribing it, the share
+// that the decoding takes.
+inline constexpr double kDecodingShare = 0.3;
 
 struct TranscribeProgress {
   // Called on the transcribing thread with the share done, 0 to 1.
@@ -94,5 +97,8 @@ struct Transcription {
 Transcription TranscribeMelody(std::span<const float> samples,
                                double sampleRate,
                                const TranscribeProgress& progress = {});
+
+// A time in a recording as the warnings give it: "1:02.35".
+std::string RecordingTime(double seconds);
 
 }  // namespace quillora

@@ -30,6 +30,7 @@
 #include "app/play_follow.h"
 #include "notation/followed_text.h"
 #include "tests/support/screen_highlights.h"
+#include "tests/support/xdotool.h"
 
 namespace {
 
@@ -39,15 +40,6 @@ using namespace quillora::testing_support;
 const QPoint kMelodyClick(184 + 20, 80 + 20);
 const QPoint kPlayButton(524 + 21, 152 + 9);
 const QPoint kStopButton(572 + 21, 152 + 9);
-
-bool Xdotool(const QStringList& arguments) {
-  const int status = QProcess::execute("xdotool", arguments);
-  if (status != 0) {
-    std::fprintf(stderr, "xdotool %s failed (%d)\n",
-                 arguments.join(' ').toLocal8Bit().constData(), status);
-  }
-  return status == 0;
-}
 
 class Window {
  public:

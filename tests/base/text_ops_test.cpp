@@ -88,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ToUpperAsciiTest, ChangesAsciiLettersOnly) {
   EXPECT_EQ(ToUpperAscii("c#-p\xe9z"), "C#-P\xe9Z");
+  EXPECT_EQ(ToLowerAscii("C#-P\xc9Z"), "c#-p\xc9z");
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "keyentry/window_key_entry_view.h"
 #include "notation/followed_text.h"
 #include "tests/support/screen_highlights.h"
+#include "tests/support/xdotool.h"
 
 namespace {
 
@@ -52,15 +53,6 @@ constexpr qint64 kShotDelayMs = 300;
 const QPoint kMelodyField(184 + 20, 80 + 20);
 const QPoint kSecondsField(565 + 10, 306 + 5);
 const QPoint kStartButton(185 + 33, 317 + 9);
-
-bool Xdotool(const QStringList& arguments) {
-  const int status = QProcess::execute("xdotool", arguments);
-  if (status != 0) {
-    std::fprintf(stderr, "xdotool %s failed (%d)\n",
-                 arguments.join(' ').toLocal8Bit().constData(), status);
-  }
-  return status == 0;
-}
 
 bool ClickAt(QPoint p) {
   return Xdotool({"mousemove", QString::number(p.x()), QString::number(p.y()),
