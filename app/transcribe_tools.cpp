@@ -96,34 +96,40 @@ bool IsRecordingFile(const std::filesystem::path& path) {
 }
 
 TranscribeTools::TranscribeTools(TForm1& form)
-    : form_(form),
-      dialog_(form, "Transcribe recording"),
-      meter_(std::make_unique<TTimer>(nullptr)) {
+    : form_(form), meter_(std::make_unique<TTimer>(nullptr)) {
   form_.Memo1->AddMenuItem(std::string(kTranscribeRecordingItem),
                            [this] { ShowDialog(); });
+  meter_->SetEnabled(false);
+  meter_->SetInterval(kMeterMilliseconds);
+  meter_->OnTimer = [this](TComponent&) { MeterTimer(); };
+}
+
+PanelDialog& TranscribeTools::Dialog() {
+  if (dialog_) return *dialog_;
+  // Built when first wanted, not while the window starts.
+  dialog_ = std::make_unique<PanelDialog>(form_, "Transcribe recording");
   const auto click = [this](void (TranscribeTools::*handler)()) {
     return [this, handler] { (this->*handler)(); };
   };
-  dialog_.AddButtons(
+  dialog_->AddButtons(
       {{"open", "Open recording\u2026", click(&TranscribeTools::OpenClick)},
        {"record", "Record", click(&TranscribeTools::RecordClick)},
        {"stop", "Stop", click(&TranscribeTools::StopClick)},
        {"cancel", "Cancel", click(&TranscribeTools::CancelClick)}});
-  dialog_.AddBar("level", "Microphone level");
-  dialog_.AddBar("progress", "Transcribed");
-  dialog_.AddText("status", "Status");
-  dialog_.AddTextBox("notes", "Transcription");
-  dialog_.AddTextBox("warnings", "Listen again to");
-  dialog_.AddButtons({{"play", "Play", click(&TranscribeTools::PlayClick)},
-                      {"playRecording", "Play recording",
-                       click(&TranscribeTools::PlayRecordingClick)},
-                      {"keep", "Keep", click(&TranscribeTools::KeepClick)},
-                      {"close", "Close", click(&TranscribeTools::CloseClick)}});
-  dialog_.OnClose = click(&TranscribeTools::CloseClick);
-  meter_->SetEnabled(false);
-  meter_->SetInterval(kMeterMilliseconds);
-  meter_->OnTimer = [this](TComponent&) { MeterTimer(); };
+  dialog_->AddBar("level", "Microphone level");
+  dialog_->AddBar("progress", "Transcribed");
+  dialog_->AddText("status", "Status");
+  dialog_->AddTextBox("notes", "Transcription");
+  dialog_->AddTextBox("warnings", "Listen again to");
+  dialog_->AddButtons(
+      {{"play", "Play", click(&TranscribeTools::PlayClick)},
+       {"playRecording", "Play recording",
+        click(&TranscribeTools::PlayRecordingClick)},
+       {"keep", "Keep", click(&TranscribeTools::KeepClick)},
+       {"close", "Close", click(&TranscribeTools::CloseClick)}});
+  dialog_->OnClose = click(&TranscribeTools::CloseClick);
   Enter(Stage::kEmpty, kEmptyStatus);
+  return *dialog_;
 }
 
 TranscribeTools::~TranscribeTools() {
@@ -149,13 +155,13 @@ void TranscribeTools::ThrowIfBusy() const {
 
 void TranscribeTools::ShowDialog() {
   // A dialog that shows keeps what it shows.
-  if (!Busy() && !dialog_.Visible()) Enter(Stage::kEmpty, kEmptyStatus);
-  dialog_.Show();
+  if (!Busy() && !Dialog().Visible()) Enter(Stage::kEmpty, kEmptyStatus);
+  Dialog().Show();
 }
 
 void TranscribeTools::TranscribeFile(const std::filesystem::path& path) {
   ThrowIfBusy();
-  dialog_.Show();
+  Dialog().Show();
   StartTranscription(path, {});
 }
 
@@ -178,7 +184,7 @@ void TranscribeTools::RecordClick() {
   std::string error;
   std::unique_ptr<Microphone> microphone = OpenMicrophone(*buffer, error);
   if (!microphone) {
-    dialog_.SetText("status", "Cannot record: " + error);
+    Dialog().SetText("status", "Cannot record: " + error);
     throw std::runtime_error("Cannot record: " + error);
   }
   captured_ = std::move(buffer);
@@ -189,8 +195,8 @@ void TranscribeTools::RecordClick() {
 
 void TranscribeTools::MeterTimer() {
   if (stage_ != Stage::kRecording) return;
-  dialog_.SetPercent("level", LevelPercent(captured_->TakePeak()));
-  dialog_.SetText("status", RecordingStatus(captured_->Seconds()));
+  Dialog().SetPercent("level", LevelPercent(captured_->TakePeak()));
+  Dialog().SetText("status", RecordingStatus(captured_->Seconds()));
   if (captured_->Full()) StopRecording();
 }
 
@@ -199,7 +205,7 @@ void TranscribeTools::StopRecording() {
   microphone_.reset();  // the device appends no more
   std::vector<float> samples = captured_->TakeSamples();
   captured_.reset();
-  dialog_.SetPercent("level", 0);
+  Dialog().SetPercent("level", 0);
   StartTranscription({}, std::move(samples));
 }
 
@@ -216,12 +222,12 @@ void TranscribeTools::CancelClick() {
     meter_->SetEnabled(false);
     microphone_.reset();
     captured_.reset();
-    dialog_.SetPercent("level", 0);
+    Dialog().SetPercent("level", 0);
     Enter(Stage::kEmpty, "The recording was discarded.");
   } else if (stage_ == Stage::kTranscribing) {
     cancel_ = true;
-    dialog_.SetEnabled("cancel", false);
-    dialog_.SetText("status", "Cancelling\u2026");
+    Dialog().SetEnabled("cancel", false);
+    Dialog().SetText("status", "Cancelling\u2026");
   }
 }
 
@@ -234,7 +240,7 @@ void TranscribeTools::StartTranscription(const std::filesystem::path& file,
         "Transcribing " +
             (file.empty() ? "the recording" : file.filename().string()) +
             "\u2026");
-  dialog_.SetPercent("progress", 0);
+  Dialog().SetPercent("progress", 0);
   auto sound = std::make_shared<DecodedAudio>();
   if (file.empty()) {
     sound->samples = std::move(samples);
@@ -249,7 +255,7 @@ void TranscribeTools::StartTranscription(const std::filesystem::path& file,
       if (percent == percentShown) return;
       percentShown = percent;
       windowThread_.Post(
-          [this, percent] { dialog_.SetPercent("progress", percent); });
+          [this, percent] { Dialog().SetPercent("progress", percent); });
     };
     // Shared with the posted call, which may outlive this thread's frame.
     auto melody = std::make_shared<Transcription>();
@@ -285,7 +291,7 @@ void TranscribeTools::Finished(DecodedAudio& sound,
                                const Transcription& melody) {
   // The worker's last act was to post this call: it is ending, if not gone.
   worker_.join();
-  dialog_.SetPercent("progress", 100);
+  Dialog().SetPercent("progress", 100);
   if (sound.cancelled || melody.cancelled || cancel_) {
     Enter(Stage::kEmpty, "Cancelled.");
     return;
@@ -305,8 +311,8 @@ void TranscribeTools::Finished(DecodedAudio& sound,
   samples_ = std::move(sound.samples);
   sampleRate_ = sound.sampleRate;
   result_ = melody;
-  dialog_.SetText("notes", result_.notes);
-  dialog_.SetText("warnings", Lines(result_.warnings));
+  Dialog().SetText("notes", result_.notes);
+  Dialog().SetText("warnings", Lines(result_.warnings));
   Enter(Stage::kResult, Summary(result_) +
                             ". Play plays the transcription and Play recording "
                             "the recording; Keep puts it in the melody.");
@@ -335,7 +341,7 @@ void TranscribeTools::KeepClick() {
   StopSound();
   PutImportedMelody(form_, {title_, result_.notes, result_.tempo, {}});
   Enter(Stage::kEmpty, kEmptyStatus);
-  dialog_.Hide();
+  Dialog().Hide();
 }
 
 void TranscribeTools::CloseClick() {
@@ -343,7 +349,7 @@ void TranscribeTools::CloseClick() {
     CancelClick();
   }
   StopSound();
-  dialog_.Hide();
+  Dialog().Hide();
 }
 
 void TranscribeTools::Enter(Stage stage, const std::string& status) {
@@ -352,20 +358,20 @@ void TranscribeTools::Enter(Stage stage, const std::string& status) {
     samples_ = {};
     result_ = {};
     title_.clear();
-    dialog_.SetText("notes", "");
-    dialog_.SetText("warnings", "");
-    dialog_.SetPercent("progress", 0);
+    Dialog().SetText("notes", "");
+    Dialog().SetText("warnings", "");
+    Dialog().SetPercent("progress", 0);
   }
   const bool idle = stage == Stage::kEmpty || stage == Stage::kResult;
   const bool result = stage == Stage::kResult;
-  dialog_.SetEnabled("open", idle);
-  dialog_.SetEnabled("record", idle);
-  dialog_.SetEnabled("stop", stage == Stage::kRecording || result);
-  dialog_.SetEnabled("cancel", !idle);
-  dialog_.SetEnabled("play", result);
-  dialog_.SetEnabled("playRecording", result);
-  dialog_.SetEnabled("keep", result);
-  dialog_.SetText("status", status);
+  Dialog().SetEnabled("open", idle);
+  Dialog().SetEnabled("record", idle);
+  Dialog().SetEnabled("stop", stage == Stage::kRecording || result);
+  Dialog().SetEnabled("cancel", !idle);
+  Dialog().SetEnabled("play", result);
+  Dialog().SetEnabled("playRecording", result);
+  Dialog().SetEnabled("keep", result);
+  Dialog().SetText("status", status);
 }
 
 }  // namespace quillora

@@ -88,6 +88,8 @@ class TranscribeTools {
 
   // Recording or transcribing.
   bool Busy() const;
+  // The dialog, built on first use.
+  PanelDialog& Dialog();
 
   void OpenClick();
   void RecordClick();
@@ -113,7 +115,7 @@ class TranscribeTools {
   void Enter(Stage stage, const std::string& status);
 
   TForm1& form_;
-  PanelDialog dialog_;
+  std::unique_ptr<PanelDialog> dialog_;  // see Dialog()
   std::unique_ptr<TTimer> meter_;
   MelodyPreview preview_;
   Stage stage_ = Stage::kEmpty;
